@@ -1,0 +1,34 @@
+# The shipped Windows programs: static, Unicode, GUI subsystem.
+enable_language(RC)
+file(GLOB KVX_WIN32_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp
+  ${CMAKE_SOURCE_DIR}/ui/win32/*.cpp)
+list(FILTER KVX_WIN32_SOURCES EXCLUDE REGEX ".*/setup_main\\.cpp$")
+add_library(kvx_win32 STATIC ${KVX_WIN32_SOURCES})
+target_link_libraries(kvx_win32 PUBLIC kvx_engine)
+target_compile_definitions(kvx_engine PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+  _WIN32_WINNT=0x0601)
+
+add_executable(Setup WIN32 ${CMAKE_SOURCE_DIR}/ui/win32/setup_main.cpp
+  ${CMAKE_SOURCE_DIR}/resources/setup.rc)
+target_link_options(Setup PRIVATE -municode -static -static-libgcc -static-libstdc++ -s
+  -Wl,--gc-sections)
+target_compile_options(kvx_engine PRIVATE -ffunction-sections -fdata-sections -Os)
+target_compile_options(kvx_win32 PRIVATE -ffunction-sections -fdata-sections -Os)
+# Only KnownDLLs, which Windows always maps from its own folder, are imported
+# at load time; every other system DLL is loaded from system32 explicitly
+# (platform/win32/system_library.h), so a DLL planted beside Setup.exe or in
+# the current directory is never loaded.
+set(KVX_KNOWN_DLL_LIBS kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 comdlg32 shlwapi)
+target_link_libraries(Setup PRIVATE kvx_win32 kvx_engine ${KVX_KNOWN_DLL_LIBS})
+set_target_properties(Setup PROPERTIES OUTPUT_NAME Setup)
+
+# Fails the build when the import table names any DLL outside that list.
+set(KVX_KNOWN_DLLS "kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|shlwapi|msvcrt|ntdll")
+function(kvx_check_imports target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND sh -c "${CMAKE_OBJDUMP} -p \"$1\" | sed -n 's/^.*DLL Name: //p' | grep -viE '^(${KVX_KNOWN_DLLS})\\.dll$' && { echo \"$1 imports DLLs outside the KnownDLLs list\" >&2; exit 1; } || exit 0"
+      check $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
+kvx_check_imports(Setup)

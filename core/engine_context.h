@@ -1,0 +1,40 @@
+// One object per run: the settings and run state, the file layer, the install
+// log and the platform services. Code receives what it needs from it.
+#pragma once
+
+#include <vector>
+
+#include "core/folders.h"
+#include "core/setup_settings.h"
+#include "core/system_facts.h"
+#include "fileio/file_layer.h"
+#include "log/install_log.h"
+#include "platform/platform.h"
+
+namespace kvx {
+
+struct EngineContext {
+  explicit EngineContext(platform::Platform& services)
+      : platform(services),
+        files(services.files, services.system, services.ui),
+        log(*this) {
+    files.SetEventLogger([this](text::TextView message) { log.LogEvent(message); });
+  }
+  EngineContext(const EngineContext&) = delete;
+  EngineContext& operator=(const EngineContext&) = delete;
+
+  platform::Platform& platform;
+  SetupSettings settings;
+  Folders folders;
+  SystemFacts system;
+  AccountFacts account;
+  text::Text language_name = u"English";
+  std::vector<text::Text> DefinitionLines;
+  fileio::TextEncoding DefinitionEncoding = fileio::TextEncoding::kAnsi;
+  // The view registry statements and reads use; start-up switches it per step.
+  platform::RegistryView CurrentRegistryView = platform::RegistryView::k32;
+  fileio::FileLayer files;
+  log::InstallLog log;
+};
+
+}  // namespace kvx

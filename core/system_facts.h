@@ -1,0 +1,37 @@
+// What was measured about this computer and this account, as the log header
+// reports it. Detection fills the fields; the header prints them as they stand.
+#pragma once
+
+#include <cstdint>
+
+#include "core/text.h"
+
+namespace kvx {
+
+struct SystemFacts {
+  bool IsWindowsNt = true;
+  text::Text OsName;  // empty when the version has no known name
+  uint32_t OsMajor = 0, OsMinor = 0, OsBuild = 0;
+  text::Text ServicePack;
+  uint16_t ServicePackMajor = 0;
+  bool Is64BitWindows = false;
+  int VideoWidth = 0, VideoHeight = 0, VideoBits = 0;
+  int CpuCount = 0;                 // 0: unknown
+  text::Text CpuSpeed, CpuSpeedAll; // "2400 Mhz"
+  text::Text DiskTotal, DiskFree;   // "120G"
+  text::Text MemoryTotal, MemoryFree;
+  text::Text RuntimeName = u"KVX Setup engine runtime";
+  text::Text RuntimeVersion;  // empty: "Unknown"
+};
+
+struct AccountFacts {
+  text::Text AccountName;
+  bool IsAdmin = true;
+  bool AdminTreatedAsNonAdmin = false;
+  text::Text LoggedOnUser;  // empty: unknown
+  int LoggedOnUserStatus = 1;  // 0 non-admin, 1 admin, other: the query's result
+  bool Impersonation = false;
+  int InstallMode = 100;
+};
+
+}  // namespace kvx

@@ -1,0 +1,93 @@
+// The file system as Windows' wide-character file API offers it. Paths are
+// passed exactly as the caller built them (long "\\?\" forms included); every
+// call returns 0 or the Windows error code.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/text.h"
+#include "platform/win_error.h"
+
+namespace kvx::platform {
+
+using text::Text;
+using text::TextView;
+
+namespace file_attribute {
+constexpr uint32_t kReadOnly = 0x1;
+constexpr uint32_t kHidden = 0x2;
+constexpr uint32_t kSystem = 0x4;
+constexpr uint32_t kDirectory = 0x10;
+constexpr uint32_t kArchive = 0x20;
+constexpr uint32_t kNormal = 0x80;
+constexpr uint32_t kReparsePoint = 0x400;
+constexpr uint32_t kInvalid = 0xFFFFFFFF;
+}  // namespace file_attribute
+
+enum class FileAccess { kRead, kWrite, kReadWrite };
+enum class FileCreation { kCreateNew, kCreateAlways, kOpenExisting, kOpenAlways };
+enum class SeekOrigin { kBegin, kCurrent, kEnd };
+
+using FileHandle = uint64_t;  // 0 is never a valid handle
+constexpr FileHandle kNoFile = 0;
+
+struct FindEntry {
+  Text name;  // the entry's own name, not a path
+  uint32_t attributes = 0;
+  uint64_t size = 0;
+};
+
+struct DiskSpace {
+  uint64_t free_to_caller = 0;
+  uint64_t total = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Files are always opened shared for reading and writing, as the engine does.
+  virtual WinError Open(TextView path, FileAccess access, FileCreation creation,
+                        bool sequential, FileHandle& handle) = 0;
+  virtual WinError Read(FileHandle handle, void* buffer, uint32_t count, uint32_t& read) = 0;
+  virtual WinError Write(FileHandle handle, const void* data, uint32_t count,
+                         uint32_t& written) = 0;
+  virtual WinError Seek(FileHandle handle, int64_t offset, SeekOrigin origin,
+                        int64_t& position) = 0;
+  virtual WinError Flush(FileHandle handle) = 0;
+  virtual WinError Close(FileHandle handle) = 0;
+
+  // GetFileAttributesW / GetFileAttributesExW.
+  virtual WinError GetAttributes(TextView path, uint32_t& attributes) = 0;
+  virtual WinError GetAttributesEx(TextView path, uint32_t& attributes, uint64_t& size) = 0;
+  virtual WinError SetAttributes(TextView path, uint32_t attributes) = 0;
+
+  virtual WinError CopyFile(TextView source, TextView target, bool fail_if_exists) = 0;
+  // MoveFileExW with MOVEFILE_COPY_ALLOWED (and, when asked, delay until restart).
+  virtual WinError MoveFile(TextView source, TextView target, bool delay_until_restart) = 0;
+  // SHFileOperationW FO_MOVE with the silent flags; returns 0 only when the move
+  // happened and was not aborted.
+  virtual WinError ShellMove(TextView source, TextView target) = 0;
+  virtual WinError DeleteFile(TextView path) = 0;
+  virtual WinError CreateDirectory(TextView path) = 0;
+  virtual WinError RemoveDirectory(TextView path) = 0;
+  // An empty DACL applied with SetNamedSecurityInfoW (after enabling the restore
+  // privilege); used after moving across volumes.
+  virtual WinError ResetSecurity(TextView path) = 0;
+
+  // FindFirstFileW/FindNextFileW over a pattern ("C:\dir\*" or an exact path).
+  // Returns kFileNotFound/kPathNotFound when nothing matches.
+  virtual WinError Find(TextView pattern, std::vector<FindEntry>& entries) = 0;
+
+  virtual WinError SetCurrentDirectory(TextView path) = 0;
+  virtual Text GetCurrentDirectory() = 0;
+  virtual WinError GetShortPathName(TextView path, Text& short_path) = 0;
+  virtual WinError GetDiskFreeSpace(TextView path, DiskSpace& space) = 0;
+
+  // 64-bit file-system redirection of a 32-bit process on 64-bit Windows.
+  virtual WinError DisableRedirection() = 0;
+  virtual WinError RevertRedirection() = 0;
+};
+
+}  // namespace kvx::platform

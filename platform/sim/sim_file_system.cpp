@@ -1,0 +1,243 @@
+#include "platform/sim/sim_file_system.h"
+
+namespace kvx::sim {
+
+namespace fa = platform::file_attribute;
+namespace we = platform::win_error;
+
+namespace {
+
+constexpr WinError kInvalidFunction = 1;
+
+bool IsInsideOrSame(const Text& key, const Text& folder_key) {
+  return key == folder_key ||
+         (key.size() > folder_key.size() && key[folder_key.size()] == u'\\' &&
+          text::StartsWith(key, folder_key));
+}
+
+uint32_t Reported(uint32_t attributes) { return attributes == 0 ? fa::kNormal : attributes; }
+
+}  // namespace
+
+SimFileSystem::SimFileSystem() {
+  AddDrive(u"C:");
+  current_.root_key = u"C:";
+  current_.root_display = u"C:";
+}
+
+SimFileSystem::~SimFileSystem() = default;
+
+WinError SimFileSystem::Resolve(TextView raw, SimPath& out, const PathLimits& limits) const {
+  WinError error = ResolvePath(raw, current_, limits, out);
+  if (error == we::kSuccess) Redirect(out);
+  return error;
+}
+
+// A 32-bit process on 64-bit Windows sees SysWOW64 where it asks for System32.
+void SimFileSystem::Redirect(SimPath& path) const {
+  if (!windows_64_ || redirection_disabled_) return;
+  if (path.root_key != u"C:" || path.parts.size() < 2) return;
+  if (text::SimpleUpper(path.parts[0]) == u"WINDOWS" &&
+      text::SimpleUpper(path.parts[1]) == u"SYSTEM32") {
+    path.parts[1] = u"SysWOW64";
+  }
+}
+
+WinError SimFileSystem::Locate(const SimPath& path, Located& where) const {
+  where.path = path;
+  auto root = roots_.find(path.root_key);
+  if (root == roots_.end()) return we::kPathNotFound;
+  where.root = const_cast<Root*>(&root->second);
+  Node* node = root->second.node.get();
+  if (path.parts.empty()) {
+    where.node = node;
+    return we::kSuccess;
+  }
+  for (size_t i = 0; i + 1 < path.parts.size(); ++i) {
+    auto child = node->children.find(text::SimpleUpper(path.parts[i]));
+    if (child == node->children.end() || !child->second->IsFolder()) return we::kSuccess;
+    node = child->second.get();
+  }
+  where.parent = node;
+  auto last = node->children.find(text::SimpleUpper(path.parts.back()));
+  if (last != node->children.end()) where.node = last->second.get();
+  return we::kSuccess;
+}
+
+WinError SimFileSystem::LocateForCall(TextView raw, Located& where, const PathLimits& limits) {
+  SimPath path;
+  WinError error = Resolve(raw, path, limits);
+  if (error != we::kSuccess) return error;
+  if (IsDenied(path.Key())) return we::kAccessDenied;
+  return Locate(path, where);
+}
+
+WinError SimFileSystem::MissingError(const Located& where) const {
+  return where.parent ? we::kFileNotFound : we::kPathNotFound;
+}
+
+bool SimFileSystem::IsDenied(const Text& key) const {
+  for (const Text& denied : denied_) {
+    if (IsInsideOrSame(key, denied)) return true;
+  }
+  return false;
+}
+
+bool SimFileSystem::IsLocked(const Text& key) const { return locked_.count(key) != 0; }
+
+bool SimFileSystem::TakeInjected(std::string_view operation) {
+  auto it = fail_next_.find(operation);
+  if (it == fail_next_.end()) return false;
+  injected_ = it->second;
+  fail_next_.erase(it);
+  return true;
+}
+
+SimFileSystem::Node* SimFileSystem::CreateChild(Node& parent, const Text& name,
+                                                uint32_t attributes) {
+  auto node = std::make_unique<Node>();
+  node->name = name;
+  node->attributes = attributes;
+  Node* raw = node.get();
+  parent.children[text::SimpleUpper(name)] = std::move(node);
+  return raw;
+}
+
+WinError SimFileSystem::GetAttributes(TextView path, uint32_t& attributes) {
+  uint64_t size = 0;
+  return GetAttributesEx(path, attributes, size);
+}
+
+WinError SimFileSystem::GetAttributesEx(TextView path, uint32_t& attributes, uint64_t& size) {
+  attributes = fa::kInvalid;
+  size = 0;
+  if (TakeInjected("GetAttributes")) return injected_;
+  Located at;
+  if (WinError error = LocateForCall(path, at)) return error;
+  if (!at.node) return MissingError(at);
+  attributes = Reported(at.node->attributes);
+  size = at.node->bytes.size();
+  return we::kSuccess;
+}
+
+WinError SimFileSystem::SetAttributes(TextView path, uint32_t attributes) {
+  constexpr uint32_t kSettable = fa::kReadOnly | fa::kHidden | fa::kSystem | fa::kArchive |
+                                 0x100 /*temporary*/ | 0x1000 /*offline*/ | 0x2000 /*not indexed*/;
+  if (TakeInjected("SetAttributes")) return injected_;
+  Located at;
+  if (WinError error = LocateForCall(path, at)) return error;
+  if (!at.node) return MissingError(at);
+  uint32_t kept = at.node->attributes & (fa::kDirectory | fa::kReparsePoint);
+  at.node->attributes = kept | (attributes & kSettable);
+  return we::kSuccess;
+}
+
+WinError SimFileSystem::CreateDirectory(TextView path) {
+  if (TakeInjected("CreateDirectory")) return injected_;
+  PathLimits limits;
+  limits.max_length = 248;  // room for an 8.3 name below it
+  limits.too_long = we::kFilenameTooLong;
+  Located at;
+  if (WinError error = LocateForCall(path, at, limits)) return error;
+  if (at.node) return we::kAlreadyExists;
+  if (!at.parent) return we::kPathNotFound;
+  CreateChild(*at.parent, at.path.parts.back(), fa::kDirectory);
+  return we::kSuccess;
+}
+
+WinError SimFileSystem::RemoveDirectory(TextView path) {
+  if (TakeInjected("RemoveDirectory")) return injected_;
+  Located at;
+  if (WinError error = LocateForCall(path, at)) return error;
+  if (!at.node) return MissingError(at);
+  if (!at.node->IsFolder()) return we::kDirectory;
+  if (!at.parent || (at.node->attributes & fa::kReadOnly)) return we::kAccessDenied;
+  if (!at.node->children.empty()) return we::kDirNotEmpty;
+  if (IsInsideOrSame(current_.Key(), at.path.Key())) return we::kSharingViolation;
+  Detach(at);
+  return we::kSuccess;
+}
+
+WinError SimFileSystem::ResetSecurity(TextView path) {
+  if (TakeInjected("ResetSecurity")) return injected_;
+  Located at;
+  if (WinError error = LocateForCall(path, at)) return error;
+  if (!at.node) return MissingError(at);
+  reset_security_paths_.push_back(at.path.Display());
+  return we::kSuccess;
+}
+
+WinError SimFileSystem::Find(TextView pattern, std::vector<platform::FindEntry>& entries) {
+  entries.clear();
+  if (TakeInjected("Find")) return injected_;
+  PathLimits limits;
+  limits.wildcard_last = true;
+  Located at;
+  if (WinError error = LocateForCall(pattern, at, limits)) return error;
+  if (at.path.parts.empty()) return we::kFileNotFound;
+  if (!at.parent) return we::kPathNotFound;
+  const Text& last = at.path.parts.back();
+  if (!HasWildcard(last)) {
+    if (!at.node) return we::kFileNotFound;
+    entries.push_back({at.node->name, Reported(at.node->attributes), at.node->bytes.size()});
+    return we::kSuccess;
+  }
+  if (at.path.parts.size() > 1) {
+    for (const char16_t* dots : {u".", u".."}) {
+      if (MatchesWildcard(last, dots)) entries.push_back({dots, fa::kDirectory, 0});
+    }
+  }
+  for (const auto& [key, child] : at.parent->children) {
+    if (MatchesWildcard(last, child->name)) {
+      entries.push_back({child->name, Reported(child->attributes), child->bytes.size()});
+    }
+  }
+  return entries.empty() ? we::kFileNotFound : we::kSuccess;
+}
+
+WinError SimFileSystem::SetCurrentDirectory(TextView path) {
+  if (TakeInjected("SetCurrentDirectory")) return injected_;
+  Located at;
+  if (WinError error = LocateForCall(path, at)) return error;
+  if (!at.node) return MissingError(at);
+  if (!at.node->IsFolder()) return we::kDirectory;
+  current_ = at.path;
+  return we::kSuccess;
+}
+
+Text SimFileSystem::GetCurrentDirectory() { return current_.Display(); }
+
+WinError SimFileSystem::GetShortPathName(TextView path, Text& short_path) {
+  short_path.clear();
+  if (TakeInjected("GetShortPathName")) return injected_;
+  Located at;
+  if (WinError error = LocateForCall(path, at)) return error;
+  if (!at.node) return MissingError(at);
+  short_path = Text(path);
+  return we::kSuccess;
+}
+
+WinError SimFileSystem::GetDiskFreeSpace(TextView path, platform::DiskSpace& space) {
+  space = {};
+  if (TakeInjected("GetDiskFreeSpace")) return injected_;
+  Located at;
+  if (WinError error = LocateForCall(path, at)) return error;
+  if (!at.node) return we::kPathNotFound;
+  space.free_to_caller = at.root->Free();
+  space.total = at.root->capacity;
+  return we::kSuccess;
+}
+
+WinError SimFileSystem::DisableRedirection() {
+  if (!windows_64_) return kInvalidFunction;
+  redirection_disabled_ = true;
+  return we::kSuccess;
+}
+
+WinError SimFileSystem::RevertRedirection() {
+  if (!windows_64_) return kInvalidFunction;
+  redirection_disabled_ = false;
+  return we::kSuccess;
+}
+
+}  // namespace kvx::sim

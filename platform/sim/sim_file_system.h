@@ -1,0 +1,155 @@
+// An in-memory file system with Windows semantics and error codes: case-
+// insensitive names, drive and UNC roots, the MAX_PATH limit of normal paths,
+// read-only files, sharing of open files, 64-bit redirection of System32, and
+// failure injection (locked files, denied paths, full disks, one-shot errors).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/sim/sim_path.h"
+
+namespace kvx::sim {
+
+using platform::WinError;
+
+class SimFileSystem : public platform::FileSystem {
+ public:
+  static constexpr uint64_t kDefaultCapacity = 100ull << 30;
+
+  SimFileSystem();
+  ~SimFileSystem() override;
+
+  // --- platform::FileSystem ---
+  WinError Open(TextView path, platform::FileAccess access, platform::FileCreation creation,
+                bool sequential, platform::FileHandle& handle) override;
+  WinError Read(platform::FileHandle handle, void* buffer, uint32_t count,
+                uint32_t& read) override;
+  WinError Write(platform::FileHandle handle, const void* data, uint32_t count,
+                 uint32_t& written) override;
+  WinError Seek(platform::FileHandle handle, int64_t offset, platform::SeekOrigin origin,
+                int64_t& position) override;
+  WinError Flush(platform::FileHandle handle) override;
+  WinError Close(platform::FileHandle handle) override;
+  WinError GetAttributes(TextView path, uint32_t& attributes) override;
+  WinError GetAttributesEx(TextView path, uint32_t& attributes, uint64_t& size) override;
+  WinError SetAttributes(TextView path, uint32_t attributes) override;
+  WinError CopyFile(TextView source, TextView target, bool fail_if_exists) override;
+  WinError MoveFile(TextView source, TextView target, bool delay_until_restart) override;
+  WinError ShellMove(TextView source, TextView target) override;
+  WinError DeleteFile(TextView path) override;
+  WinError CreateDirectory(TextView path) override;
+  WinError RemoveDirectory(TextView path) override;
+  WinError ResetSecurity(TextView path) override;
+  WinError Find(TextView pattern, std::vector<platform::FindEntry>& entries) override;
+  WinError SetCurrentDirectory(TextView path) override;
+  Text GetCurrentDirectory() override;
+  WinError GetShortPathName(TextView path, Text& short_path) override;
+  WinError GetDiskFreeSpace(TextView path, platform::DiskSpace& space) override;
+  WinError DisableRedirection() override;
+  WinError RevertRedirection() override;
+
+  // --- set-up and inspection for tests ---
+  void AddDrive(TextView drive, uint64_t capacity = kDefaultCapacity);  // "D:"
+  void AddShare(TextView share, uint64_t capacity = kDefaultCapacity);  // "\\server\share"
+  // 64-bit Windows running this 32-bit process (the default) redirects System32.
+  void SetWindows64(bool is_64_bit) { windows_64_ = is_64_bit; }
+  bool redirection_disabled() const { return redirection_disabled_; }
+
+  // Helpers take any path form; they create missing parent folders, ignore
+  // injected failures and never redirect, so tests see the true layout.
+  void MakeFolder(TextView path);
+  void WriteFile(TextView path, const std::vector<uint8_t>& bytes);
+  void WriteFile(TextView path, std::string_view utf8);
+  std::vector<uint8_t> ReadFile(TextView path) const;  // empty when missing
+  std::string ReadText(TextView path) const;           // bytes as a std::string
+  bool Exists(TextView path) const;
+  bool IsFolder(TextView path) const;
+  uint32_t AttributesOf(TextView path) const;  // kInvalid when missing
+  void MakeReparsePoint(TextView path);        // a folder that callers must not descend
+  size_t OpenHandleCount() const { return handles_.size(); }
+
+  // Failure injection.
+  void LockFile(TextView path);    // 32 on open, delete, copy, move until unlocked
+  void UnlockFile(TextView path);
+  void DenyAccess(TextView path);  // 5 for any call on this path or below
+  void AllowAccess(TextView path);
+  void SetCapacity(TextView drive, uint64_t bytes);  // total size of the drive
+  // The next call of the named operation ("Open", "CopyFile", ...) fails with `code`.
+  void FailNextCall(std::string_view operation, WinError code);
+
+  // Moves and deletes recorded for the next restart: (source, target or empty).
+  const std::vector<std::pair<Text, Text>>& pending_moves() const { return pending_moves_; }
+  const std::vector<Text>& reset_security_paths() const { return reset_security_paths_; }
+
+ private:
+  struct Node {
+    Text name;
+    uint32_t attributes = 0;
+    std::vector<uint8_t> bytes;
+    std::map<Text, std::unique_ptr<Node>> children;  // by upper-case name: sorted as NTFS lists
+    int open_count = 0;
+    int open_writers = 0;
+    bool IsFolder() const { return attributes & platform::file_attribute::kDirectory; }
+  };
+  struct Root {
+    std::unique_ptr<Node> node;
+    uint64_t capacity = kDefaultCapacity;
+    uint64_t used = 0;
+    uint64_t Free() const { return capacity > used ? capacity - used : 0; }
+  };
+  struct OpenFile {
+    Node* node = nullptr;
+    Root* root = nullptr;
+    uint64_t position = 0;
+    bool can_read = false;
+    bool can_write = false;
+  };
+  // Where a path leads: parent is null when a folder on the way is missing.
+  struct Located {
+    SimPath path;
+    Root* root = nullptr;
+    Node* parent = nullptr;
+    Node* node = nullptr;
+  };
+
+  WinError Resolve(TextView raw, SimPath& out, const PathLimits& limits = PathLimits()) const;
+  void Redirect(SimPath& path) const;
+  WinError Locate(const SimPath& path, Located& where) const;
+  WinError LocateForCall(TextView raw, Located& where, const PathLimits& limits = PathLimits());
+  Located HelperLocate(TextView path) const;  // throws on a bad path or unknown root
+  WinError MissingError(const Located& where) const;
+  bool IsDenied(const Text& key) const;
+  bool IsLocked(const Text& key) const;
+  bool SubtreeBusy(const Located& where) const;  // locked or open files at or below
+  bool TakeInjected(std::string_view operation);
+  Node* CreateChild(Node& parent, const Text& name, uint32_t attributes);
+  Node* CreateFolders(Root& root, const SimPath& path, size_t count);
+  std::unique_ptr<Node> Detach(Located& where);
+  void Attach(Located& target, std::unique_ptr<Node> node);
+  WinError CheckMoveTarget(const Located& source, const Located& target) const;
+  OpenFile* HandleOf(platform::FileHandle handle);
+  void ChangeSize(Root& root, Node& node, uint64_t new_size);
+
+  std::map<Text, Root> roots_;
+  std::map<platform::FileHandle, OpenFile> handles_;
+  platform::FileHandle next_handle_ = 1;
+  SimPath current_;
+  bool windows_64_ = true;
+  bool redirection_disabled_ = false;
+  std::set<Text> locked_;
+  std::set<Text> denied_;
+  std::map<std::string, WinError, std::less<>> fail_next_;
+  WinError injected_ = 0;
+  std::vector<std::pair<Text, Text>> pending_moves_;
+  std::vector<Text> reset_security_paths_;
+};
+
+}  // namespace kvx::sim

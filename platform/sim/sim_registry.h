@@ -1,0 +1,80 @@
+// An in-memory registry: case-insensitive keys under the five roots, typed
+// values, and the 32-bit view of HKLM\SOFTWARE that 64-bit Windows keeps under
+// WOW6432Node. Subkeys enumerate sorted by upper-case name (as the registry
+// keeps its index); values enumerate in the order they were first set.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/registry.h"
+
+namespace kvx::sim {
+
+using platform::RegistryRoot;
+using platform::RegistryValue;
+using platform::RegistryView;
+using platform::WinError;
+using text::Text;
+using text::TextView;
+
+class SimRegistry : public platform::Registry {
+ public:
+  SimRegistry();
+  ~SimRegistry() override;
+
+  WinError KeyExists(RegistryRoot root, TextView key, RegistryView view) override;
+  WinError CreateKey(RegistryRoot root, TextView key, RegistryView view) override;
+  WinError DeleteKey(RegistryRoot root, TextView key, RegistryView view) override;
+  WinError QueryValue(RegistryRoot root, TextView key, TextView name, RegistryView view,
+                      RegistryValue& value) override;
+  WinError SetValue(RegistryRoot root, TextView key, TextView name, RegistryView view,
+                    const RegistryValue& value) override;
+  WinError DeleteValue(RegistryRoot root, TextView key, TextView name,
+                       RegistryView view) override;
+  WinError EnumKeys(RegistryRoot root, TextView key, RegistryView view,
+                    std::vector<Text>& names) override;
+  WinError EnumValues(RegistryRoot root, TextView key, RegistryView view,
+                      std::vector<Text>& names) override;
+
+  // --- set-up and inspection for tests; keys here are physical paths (the
+  // 32-bit view of HKLM\SOFTWARE\X is HKLM\SOFTWARE\WOW6432Node\X) ---
+  void SetWindows64(bool is_64_bit) { windows_64_ = is_64_bit; }
+  // Creates the key (all levels) and sets the value.
+  void Put(RegistryRoot root, TextView key, TextView name, const RegistryValue& value);
+  void PutString(RegistryRoot root, TextView key, TextView name, TextView value);
+  void PutDword(RegistryRoot root, TextView key, TextView name, uint32_t value);
+  bool HasKey(RegistryRoot root, TextView key) const;
+  std::optional<RegistryValue> Get(RegistryRoot root, TextView key, TextView name) const;
+  std::optional<Text> GetString(RegistryRoot root, TextView key, TextView name) const;
+  // Every call on the key or below it fails with ERROR_ACCESS_DENIED.
+  void DenyAccess(RegistryRoot root, TextView key);
+
+  // The physical path a view of a key leads to, components as given.
+  Text PhysicalPath(RegistryRoot root, TextView key, RegistryView view) const;
+
+ private:
+  struct Key {
+    Text name;
+    std::map<Text, std::unique_ptr<Key>> subkeys;                 // by upper-case name
+    std::vector<std::pair<Text, RegistryValue>> values;           // insertion order
+    std::vector<std::pair<Text, RegistryValue>>::iterator FindValue(TextView name);
+  };
+
+  std::vector<Text> Components(RegistryRoot root, TextView key, RegistryView view) const;
+  Key* Walk(RegistryRoot root, const std::vector<Text>& parts) const;
+  Key* Open(RegistryRoot root, TextView key, RegistryView view, WinError& error);
+  Key* CreatePath(RegistryRoot root, const std::vector<Text>& parts);
+  bool IsDenied(RegistryRoot root, const std::vector<Text>& parts) const;
+
+  std::array<std::unique_ptr<Key>, 5> roots_;
+  bool windows_64_ = true;
+  std::set<std::pair<int, Text>> denied_;  // root, upper-case physical path
+};
+
+}  // namespace kvx::sim

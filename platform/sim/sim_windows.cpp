@@ -1,0 +1,48 @@
+#include "platform/sim/sim_windows.h"
+
+namespace kvx::sim {
+
+SimWindows::SimWindows(bool windows_64)
+    : system(windows_64),
+      platform_{files, registry, system, processes, shell, ui, clock} {
+  files.SetWindows64(windows_64);
+  registry.SetWindows64(windows_64);
+  CreateStandardFolders();
+  CreateStandardKeys();
+}
+
+void SimWindows::CreateStandardFolders() {
+  files.MakeFolder(system.GetSystemDirectory());
+  if (system.windows_64) {
+    files.MakeFolder(system.GetSystemWow64Directory());
+    files.MakeFolder(u"C:\\Program Files (x86)\\Common Files");
+  }
+  files.MakeFolder(u"C:\\Program Files\\Common Files");
+  files.MakeFolder(system.temp_path);
+  for (const Text& folder : system.DefaultSpecialFolders()) files.MakeFolder(folder);
+  Text module = system.module_file_name;
+  files.MakeFolder(module.substr(0, module.rfind(u'\\')));
+}
+
+void SimWindows::CreateStandardKeys() {
+  using platform::RegistryRoot;
+  const Text current_version = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+  registry.PutString(RegistryRoot::kLocalMachine, current_version, u"ProgramFilesDir",
+                     u"C:\\Program Files");
+  registry.PutString(RegistryRoot::kLocalMachine, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                     u"CurrentBuild", text::FromInt(system.version.build));
+  registry.CreateKey(RegistryRoot::kLocalMachine, current_version + u"\\Uninstall",
+                     platform::RegistryView::k64);
+  if (system.windows_64) {
+    const Text wow_version = u"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion";
+    registry.PutString(RegistryRoot::kLocalMachine, wow_version, u"ProgramFilesDir",
+                       u"C:\\Program Files (x86)");
+    registry.CreateKey(RegistryRoot::kLocalMachine, wow_version + u"\\Uninstall",
+                       platform::RegistryView::k64);
+  }
+  registry.CreateKey(RegistryRoot::kCurrentUser, u"Software\\Microsoft\\Windows\\CurrentVersion",
+                     platform::RegistryView::kDefault);
+  registry.CreateKey(RegistryRoot::kClassesRoot, u"", platform::RegistryView::kDefault);
+}
+
+}  // namespace kvx::sim

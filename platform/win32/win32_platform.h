@@ -1,0 +1,35 @@
+// The real Windows services of one run, owned together.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_processes.h"
+#include "platform/win32/win32_registry.h"
+#include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_ui.h"
+
+namespace kvx::win32 {
+
+class Win32Windows {
+ public:
+  Win32Windows() = default;
+  Win32Windows(const Win32Windows&) = delete;
+  Win32Windows& operator=(const Win32Windows&) = delete;
+
+  platform::Platform& platform() { return platform_; }
+  Win32System& system() { return system_; }
+
+ private:
+  Win32FileSystem files_;
+  Win32Registry registry_;
+  Win32System system_;
+  Win32Processes processes_;
+  Win32Shell shell_;
+  Win32Ui ui_;
+  Win32Clock clock_;
+  platform::Platform platform_{files_, registry_, system_, processes_, shell_, ui_, clock_};
+};
+
+}  // namespace kvx::win32

@@ -1,0 +1,164 @@
+#include "startup/first_stage.h"
+
+#include "checks/system_info.h"
+#include "definition/early_settings.h"
+#include "definition/load_definition.h"
+#include "definition/resolve_folders.h"
+#include "startup/command_line.h"
+#include "startup/end_setup.h"
+#include "startup/engine_identity.h"
+#include "startup/help_text.h"
+#include "startup/upgrade_recovery.h"
+
+namespace kvx::startup {
+namespace {
+
+constexpr int kTranslationResource = 20;
+
+void PrepareRuntime(EngineContext& context) {
+  context.platform.ui.InitCommonControls();
+  context.files.ResetLongPathSwitches();
+}
+
+void RequireWindows2000OrLater(EngineContext& context) {
+  checks::DetectOperatingSystem(context);
+  if (context.system.OsMajor >= 5) return;
+  context.platform.ui.MessageBox(u"This installer is not able to run on " +
+                                     checks::OsDisplayName(context.system) +
+                                     u". Please run this installer on a newer version of Windows.",
+                                 u"Error",
+                                 platform::message_box::kOk | platform::message_box::kIconError);
+  EndSetup(context);
+}
+
+void ReadThemeAndDepPolicy(EngineContext& context) {
+  auto& system = context.platform.system;
+  context.settings.ThemeActive = system.IsThemeActive();
+  if (context.system.OsMajor > 4) context.settings.DepPolicy = system.GetDepPolicy();
+}
+
+// Windows 7 without a service pack otherwise offers to re-run installers in
+// compatibility mode after they end.
+void MarkCompatibility(EngineContext& context) {
+  const auto& facts = context.system;
+  if (facts.OsMajor != 6 || facts.OsMinor != 1 || facts.ServicePackMajor != 0) return;
+  auto& registry = context.platform.registry;
+  static constexpr char16_t kKey[] =
+      u"SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION\\APPCOMPATFLAGS\\COMPATIBILITY "
+      u"ASSISTANT\\PERSISTED";
+  const auto root = platform::RegistryRoot::kCurrentUser;
+  if (registry.CreateKey(root, kKey, platform::RegistryView::kDefault) != 0) return;
+  registry.SetValue(root, kKey, EngineProgramPath(context), platform::RegistryView::kDefault,
+                    platform::RegistryValue::Dword(1));
+}
+
+void ApplyCommandLine(EngineContext& context) {
+  auto& s = context.settings;
+  const auto parts = ReadCommandLine(context.platform.system.GetCommandLine(), s.EngineName,
+                                     s.EngineFolder);
+  s.CommandArgs = parts.command_args;
+  s.SetupFolder = parts.setup_folder;
+  s.SeparateEngineFolder = parts.separate_engine_folder;
+  if (parts.definition_path_given) context.files.SetCurrentDirectoryU(s.SetupFolder);
+}
+
+void DumpTranslationsIfAsked(EngineContext& context) {
+  if (!HasSwitch(context.settings.CommandArgs, u"/LANGDIAG")) return;
+  std::vector<uint8_t> bytes;
+  if (context.platform.system.LoadRcData(kTranslationResource, bytes) != 0) return;
+  try {
+    const auto translations =
+        fileio::BytesToText(bytes, fileio::kDetect, nullptr, context.platform.system);
+    context.files.WriteTextFile(u"KVXSetup-SetupTranslations.txt", translations,
+                                static_cast<int>(fileio::TextEncoding::kUtf16Le), true);
+  } catch (const FileError&) {
+    // The dump is a diagnostic aid; the run goes on without it.
+  }
+}
+
+void ShowHelpIfAsked(EngineContext& context) {
+  if (!WantsHelp(context.settings.CommandArgs)) return;
+  context.platform.ui.MessageBoxIndirect(HelpText(), kHelpCaption, platform::message_box::kOk);
+  EndSetup(context);
+}
+
+void CheckBuilderKey(EngineContext& context) {
+  auto& registry = context.platform.registry;
+  const auto root = platform::RegistryRoot::kLocalMachine;
+  if (registry.KeyExists(root, log::kBuilderKey, platform::RegistryView::k32) == 0) {
+    context.settings.BuilderKeyPresent = true;
+    context.log.record_path = true;
+    context.log.RecordLastLogPath(u"");
+  }
+  context.CurrentRegistryView = platform::RegistryView::k32;
+}
+
+void LoadDefinitionAndEarlySettings(EngineContext& context) {
+  definition::LoadDefinition(context);
+  definition::ReadEarlySettings(context);
+}
+
+// The translation table and its fonts join here; English is built in.
+void ChooseLanguage(EngineContext& context) {
+  if (auto forced = LanguageForceSwitch(context.settings.CommandArgs)) {
+    context.settings.USELANGUAGE = *forced;
+  }
+}
+
+void ResolveFoldersFirstTime(EngineContext& context) {
+  context.CurrentRegistryView = platform::RegistryView::k32;
+  definition::ResolveFolders(context);
+}
+
+void DetectExeDistribution(EngineContext& context) {
+  auto& s = context.settings;
+  const auto temp = text::ToLower(context.folders.TempFolder);
+  s.ViaExeDistribution = s.SeparateEngineFolder.empty() && !temp.empty() &&
+                         text::Contains(text::ToLower(s.SetupFolder), temp);
+}
+
+void ShowStartupMessage(EngineContext& context) {
+  const auto& s = context.settings;
+  if (s.RunMode == RunMode::kInteractive && !text::Trim(s.MSGONSTARTUP).empty()) {
+    ShowMessage(context, s.MSGONSTARTUP);
+  }
+}
+
+void DetectCdFlag(EngineContext& context) {
+  context.settings.CdFlag = context.files.FileExistsU(context.settings.SetupFolder + u"\\cdflag.dat");
+}
+
+// The animated wizard picture and the start-up audio need the wizard; until
+// it exists both stay off.
+void PrepareMedia(EngineContext& context) {
+  context.settings.AnimationAvailable = false;
+  context.settings.SHOWANIMATION = false;
+}
+
+}  // namespace
+
+AfterFirstStage RunFirstStage(EngineContext& context) {
+  PrepareRuntime(context);
+  RequireWindows2000OrLater(context);
+  ReadEngineIdentity(context);
+  ReadThemeAndDepPolicy(context);
+  ReadApplicationTitle(context);
+  MarkCompatibility(context);
+  ApplyCommandLine(context);
+  DumpTranslationsIfAsked(context);
+  ShowHelpIfAsked(context);
+  CheckBuilderKey(context);
+  LoadDefinitionAndEarlySettings(context);
+  ChooseLanguage(context);
+  ResolveFoldersFirstTime(context);
+  DetectExeDistribution(context);
+  ShowStartupMessage(context);
+  RecoverInterruptedUpgrade(context);
+  DetectCdFlag(context);
+  PrepareMedia(context);
+  const auto& s = context.settings;
+  return s.RunMode == RunMode::kInteractive && s.SHOWWELCOME ? AfterFirstStage::kShowSplash
+                                                             : AfterFirstStage::kContinue;
+}
+
+}  // namespace kvx::startup

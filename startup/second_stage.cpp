@@ -1,0 +1,115 @@
+#include "startup/second_stage.h"
+
+#include "definition/resolve_folders.h"
+#include "startup/command_line.h"
+#include "startup/end_setup.h"
+#include "startup/engine_identity.h"
+#include "ui/lang_text.h"
+
+namespace kvx::startup {
+namespace {
+
+constexpr int kUpdateModuleResource = 16;
+
+// A 64-bit install must be able to see the native system folder.
+void TestRedirectionSwitch(EngineContext& context) {
+  auto& s = context.settings;
+  if (!s.INSTALLAS64BIT) return;
+  if (!text::ContainsNoCase(s.NOINSTALLOS, u"ALL32BIT")) s.NOINSTALLOS += u",ALL32BIT";
+  if (!context.system.Is64BitWindows) return;
+  auto& fs = context.platform.files;
+  if (fs.DisableRedirection() != 0 || fs.RevertRedirection() != 0) {
+    FatalEnd(context,
+             u"Error: 64-bit file system redirection could not be switched. This program cannot "
+             u"be installed.",
+             u"64-bit file system redirection could not be switched.",
+             ExitCode::kRedirectionFailed);
+  }
+}
+
+void RejectConflictingAdminSettings(EngineContext& context) {
+  const auto& s = context.settings;
+  const bool bypass = s.BYPASSADMINCHECK || HasSwitch(s.CommandArgs, u"/BYPASSADMINCHECK");
+  if (!bypass || !s.ALLOWNONADMIN) return;
+  FatalEnd(context,
+           u"KVXSET.DAT ERROR: You cannot use the BYPASSADMINCHECK:1 setting if you also use the "
+           u"ALLOWNONADMIN:1 setting.  If you want to allow a non-admin to install, just use the "
+           u"ALLOWNONADMIN:1 setting and remove the BYPASSADMINCHECK:1 setting.",
+           u"Invalid settings combination.", ExitCode::kDefinitionError, FatalDisplay::kEveryMode);
+}
+
+void WriteUpdateModuleFile(EngineContext& context, const std::vector<uint8_t>& bytes,
+                           const text::Text& target) {
+  auto& files = context.files;
+  const int slot = files.FreeFileU();
+  files.OpenForBinaryOutput(target, slot);
+  files.PutBytesU(slot, bytes);
+  files.CloseU(slot);
+}
+
+// The update module travels inside the engine or beside the distribution;
+// a missing module only means updates are not offered.
+void PrepareUpdateModule(EngineContext& context) {
+  const auto target = context.folders.TempFolder + u"\\KVXIU.exe";
+  try {
+    std::vector<uint8_t> bytes;
+    if (context.platform.system.LoadRcData(kUpdateModuleResource, bytes) == 0) {
+      WriteUpdateModuleFile(context, bytes, target);
+      return;
+    }
+    if (context.files.FileExistsU(target)) context.files.Kill(target);
+    const auto beside = context.settings.InstallSourceFolder + u"\\KVXInternetUpdater.exe";
+    if (context.files.FileExistsU(beside)) context.files.FileCopyU(beside, target, false);
+  } catch (const FileError&) {
+  }
+}
+
+text::Text ChooseBaseFolder(EngineContext& context) {
+  const auto& s = context.settings;
+  if (!s.INITIALBASEPATH.empty() && context.files.FolderExistsU(s.INITIALBASEPATH)) {
+    return s.INITIALBASEPATH;
+  }
+  return context.folders.ProgramFilesFolder;
+}
+
+void SetDefaultInstallFolder(EngineContext& context) {
+  auto& s = context.settings;
+  text::Text base = ChooseBaseFolder(context);
+  if (base.empty()) base = s.InstallSourceFolder;
+  if (base.empty()) base = u"C:\\Program Files";
+  base = definition::WithoutTrailingBackslash(base);
+  if (!context.files.FolderWriteTest(base, 3)) {
+    FatalEnd(context, ui::LangText(context, 8),
+             u"Insufficient user rights. This program can only be installed through an "
+             u"Administrator account.",
+             ExitCode::kAdminRequired);
+  }
+  s.DefaultInstallFolder = DefaultInstallFolder(s, base);
+  if (auto folder = InstallFolderSwitch(s.CommandArgs)) s.DefaultInstallFolder = *folder;
+}
+
+}  // namespace
+
+text::Text DefaultInstallFolder(const SetupSettings& s, text::TextView base_folder) {
+  const text::Text base(base_folder);
+  if (!s.INITIALFOLDER.empty()) return base + u"\\" + s.INITIALFOLDER;
+  return base + u"\\" + s.NAME + s.VERSION;
+}
+
+// Steps whose subsystems join later (Windows and hardware checks, the account
+// evaluation, the search for an installed version, the full settings pass and
+// custom prerequisites) are called here in their places as they land.
+void InitialLoad(EngineContext& context) {
+  auto& s = context.settings;
+  ReadBuilderVersion(context);
+  s.InstallSourceFolder = definition::WithoutTrailingBackslash(s.SetupFolder);
+  TestRedirectionSwitch(context);
+  RejectConflictingAdminSettings(context);
+  PrepareUpdateModule(context);
+  s.UpgradeFolderUnavailable =
+      s.DeclaredType == u"ApplicationWithUpgradeSupport" && s.FoundVersion.empty();
+  SetDefaultInstallFolder(context);
+  context.folders.ProgramFolder = s.DefaultInstallFolder;
+}
+
+}  // namespace kvx::startup

@@ -1,0 +1,71 @@
+#include "startup/upgrade_recovery.h"
+
+#include "install/upgrade_reversal.h"
+#include "startup/end_setup.h"
+
+namespace kvx::startup {
+namespace {
+
+constexpr char16_t kIntro[] =
+    u"Important: A previous upgrade installation failed but left behind some important data in "
+    u"an intermediate state.  ";
+constexpr char16_t kFailedTail[] =
+    u". Inside that folder are numbered files - consult the 'upgfilelist.dat' file (Open in "
+    u"Notepad) in the folder to determine the original filename/location of the file(s) and "
+    u"manually restore to avoid losing data! When you click OK, Setup will end.";
+
+text::Text FirstLineOf(EngineContext& context, const text::Text& path) {
+  auto& files = context.files;
+  const int slot = files.FreeFileU();
+  text::Text line;
+  files.OpenForInput(path, slot);
+  files.LineInputU(slot, line);
+  files.CloseU(slot);
+  return text::Trim(line);
+}
+
+bool BelongsToThisProgram(EngineContext& context, const text::Text& folder) {
+  const auto list = folder + u"\\" + kUpgradeFileList;
+  if (!context.files.FileExistsU(list)) return false;
+  try {
+    return FirstLineOf(context, list) == context.settings.NAME + context.settings.VERSION;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+void ShowUnlessVerySilent(EngineContext& context, text::TextView message) {
+  context.settings.MessageText = text::Text(message);
+  if (context.settings.RunMode != RunMode::kVerySilent) ShowMessage(context, message);
+}
+
+[[noreturn]] void ReportFailedReversal(EngineContext& context, const text::Text& folder) {
+  const bool silent = context.settings.RunMode == RunMode::kVerySilent;
+  const text::Text lead =
+      silent ? text::Text(kIntro) + u"An attempted reversal was NOT successful or was only "
+                                    u"partially successful.  You may still have data in an "
+                                    u"intermediate state located at: "
+             : text::Text(u"The attempted upgrade reversal was NOT successful or was only "
+                          u"partially successful.  You may still have data in an intermediate "
+                          u"state located at: ");
+  context.settings.MessageText = lead + folder + kFailedTail;
+  ShowMessage(context, context.settings.MessageText);
+  context.settings.ExitCode = ExitCode::kSuccess;
+  EndSetup(context);
+}
+
+}  // namespace
+
+void RecoverInterruptedUpgrade(EngineContext& context) {
+  const auto folder = context.folders.TempFolder + u"\\" + kUpgradeTempFolder;
+  if (!context.files.FolderExistsU(folder) || !BelongsToThisProgram(context, folder)) return;
+  ShowUnlessVerySilent(context, text::Text(kIntro) +
+                                    u"When you click OK, Setup is going to try to restore that "
+                                    u"data to its original location. This may take anywhere from "
+                                    u"a few seconds to several minutes - please be patient!");
+  if (!install::PlaceUpgradeFilesReversal(context, folder)) ReportFailedReversal(context, folder);
+  ShowUnlessVerySilent(context, u"The attempted upgrade reversal has completed successfully. When "
+                                u"you click OK, Setup will continue.");
+}
+
+}  // namespace kvx::startup

@@ -1,0 +1,98 @@
+#include "platform/sim/sim_registry.h"
+
+#include <gtest/gtest.h>
+
+namespace kvx::sim {
+namespace {
+
+namespace we = platform::win_error;
+constexpr auto kHklm = RegistryRoot::kLocalMachine;
+constexpr auto kHkcu = RegistryRoot::kCurrentUser;
+using View = RegistryView;
+
+TEST(SimRegistryTest, ViewsOfLocalMachineSoftware) {
+  struct Case {
+    bool windows_64;
+    RegistryRoot root;
+    const char16_t* key;
+    View view;
+    const char16_t* physical;
+  } cases[] = {
+      {true, kHklm, u"SOFTWARE\\Kvx", View::kDefault, u"SOFTWARE\\WOW6432Node\\Kvx"},
+      {true, kHklm, u"Software\\Kvx", View::k32, u"Software\\WOW6432Node\\Kvx"},
+      {true, kHklm, u"SOFTWARE\\Kvx", View::k64, u"SOFTWARE\\Kvx"},
+      {true, kHklm, u"SOFTWARE\\WOW6432Node\\Kvx", View::k32, u"SOFTWARE\\WOW6432Node\\Kvx"},
+      {true, kHklm, u"SYSTEM\\Kvx", View::k32, u"SYSTEM\\Kvx"},
+      {true, kHkcu, u"Software\\Kvx", View::k32, u"Software\\Kvx"},
+      {false, kHklm, u"SOFTWARE\\Kvx", View::k32, u"SOFTWARE\\Kvx"},
+      {false, kHklm, u"SOFTWARE\\Kvx", View::k64, u"SOFTWARE\\Kvx"},
+  };
+  for (const Case& c : cases) {
+    SimRegistry registry;
+    registry.SetWindows64(c.windows_64);
+    EXPECT_EQ(registry.PhysicalPath(c.root, c.key, c.view), c.physical) << text::ToUtf8(c.key);
+    ASSERT_EQ(registry.CreateKey(c.root, c.key, c.view), we::kSuccess);
+    ASSERT_EQ(registry.SetValue(c.root, c.key, u"v", c.view, RegistryValue::Dword(7)),
+              we::kSuccess);
+    EXPECT_TRUE(registry.HasKey(c.root, c.physical)) << text::ToUtf8(c.key);
+    EXPECT_EQ(registry.Get(c.root, c.physical, u"V")->AsDword(), 7u);
+  }
+}
+
+TEST(SimRegistryTest, ThirtyTwoBitViewDoesNotSeeSixtyFourBitKeys) {
+  SimRegistry registry;
+  registry.PutString(kHklm, u"SOFTWARE\\Only64", u"", u"x");
+  EXPECT_EQ(registry.KeyExists(kHklm, u"software\\only64", View::k64), we::kSuccess);
+  EXPECT_EQ(registry.KeyExists(kHklm, u"SOFTWARE\\Only64", View::kDefault), we::kFileNotFound);
+  EXPECT_EQ(registry.KeyExists(kHklm, u"SOFTWARE\\Only64", View::k32), we::kFileNotFound);
+}
+
+TEST(SimRegistryTest, ErrorCodes) {
+  SimRegistry registry;
+  registry.PutDword(kHkcu, u"Software\\A\\B", u"n", 1);
+  registry.PutDword(kHkcu, u"Software\\Locked\\C", u"n", 1);
+  registry.DenyAccess(kHkcu, u"software\\locked");
+  RegistryValue value;
+  std::vector<Text> names;
+  struct Case {
+    const char* what;
+    WinError actual;
+    WinError expected;
+  } cases[] = {
+      {"set on missing key", registry.SetValue(kHkcu, u"Software\\X", u"n", View::kDefault, RegistryValue::Dword(1)), we::kFileNotFound},
+      {"query missing key", registry.QueryValue(kHkcu, u"Software\\X", u"n", View::kDefault, value), we::kFileNotFound},
+      {"query missing value", registry.QueryValue(kHkcu, u"Software\\A\\B", u"m", View::kDefault, value), we::kFileNotFound},
+      {"delete key with subkeys", registry.DeleteKey(kHkcu, u"Software\\A", View::kDefault), we::kAccessDenied},
+      {"delete missing key", registry.DeleteKey(kHkcu, u"Software\\X", View::kDefault), we::kFileNotFound},
+      {"delete missing value", registry.DeleteValue(kHkcu, u"Software\\A\\B", u"m", View::kDefault), we::kFileNotFound},
+      {"enum missing", registry.EnumKeys(kHkcu, u"Software\\X", View::kDefault, names), we::kFileNotFound},
+      {"denied key", registry.KeyExists(kHkcu, u"Software\\Locked", View::kDefault), we::kAccessDenied},
+      {"denied below", registry.QueryValue(kHkcu, u"Software\\Locked\\C", u"n", View::kDefault, value), we::kAccessDenied},
+      {"create below denied", registry.CreateKey(kHkcu, u"Software\\Locked\\D", View::kDefault), we::kAccessDenied},
+      {"delete denied", registry.DeleteKey(kHkcu, u"Software\\Locked\\C", View::kDefault), we::kAccessDenied},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+  EXPECT_EQ(registry.DeleteKey(kHkcu, u"SOFTWARE\\a\\b", View::kDefault), we::kSuccess);
+  EXPECT_FALSE(registry.HasKey(kHkcu, u"Software\\A\\B"));
+}
+
+TEST(SimRegistryTest, EnumerationOrderAndCaseInsensitiveValues) {
+  SimRegistry registry;
+  for (const char16_t* key : {u"Zeta", u"alpha", u"Mid"}) {
+    registry.CreateKey(kHkcu, Text(u"Software\\E\\") + key, View::kDefault);
+  }
+  registry.PutString(kHkcu, u"Software\\E", u"Second", u"2");
+  registry.PutString(kHkcu, u"Software\\E", u"First", u"1");
+  ASSERT_EQ(registry.SetValue(kHkcu, u"software\\e", u"SECOND", View::kDefault,
+                              RegistryValue::String(u"two")),
+            we::kSuccess);
+  std::vector<Text> names;
+  ASSERT_EQ(registry.EnumKeys(kHkcu, u"Software\\E", View::kDefault, names), we::kSuccess);
+  EXPECT_EQ(names, (std::vector<Text>{u"alpha", u"Mid", u"Zeta"}));
+  ASSERT_EQ(registry.EnumValues(kHkcu, u"Software\\E", View::kDefault, names), we::kSuccess);
+  EXPECT_EQ(names, (std::vector<Text>{u"Second", u"First"}));
+  EXPECT_EQ(registry.GetString(kHkcu, u"Software\\E", u"second"), Text(u"two"));
+}
+
+}  // namespace
+}  // namespace kvx::sim

@@ -1,0 +1,93 @@
+#include "startup/end_setup.h"
+
+#include "startup_fixture.h"
+
+namespace kvx::testing {
+namespace {
+
+constexpr char16_t kTemp[] = u"C:\\Users\\User\\AppData\\Local\\Temp";
+
+class EndSetupTest : public StartupTest {
+ protected:
+  EndSetupTest() {
+    context = std::make_unique<EngineContext>(sim.platform());
+    context->folders.TempFolder = kTemp;
+    context->folders.WindowsFolder = u"C:\\Windows";
+  }
+  ExitCode End() {
+    try {
+      startup::EndSetup(*context);
+    } catch (const SetupEnded& ended) {
+      return ended.code;
+    }
+    ADD_FAILURE() << "EndSetup returned";
+    return ExitCode::kLaunchError;
+  }
+  std::u16string Temp(std::u16string_view name) { return kTemp + (u"\\" + std::u16string(name)); }
+};
+
+TEST_F(EndSetupTest, RemovesEveryTemporaryFileOfTheRunAndKeepsOthers) {
+  const std::u16string run_files[] = {u"KVXTICA5.GIF",   u"KVXAnimSupport.exe",
+                                      u"KVXIU.EXE",      u"KVXTEMP.GIF",
+                                      u"S-Uninstall-DemoApp.exe", u"KVX-SetACL.exe",
+                                      u"kvxun-if.dat",   u"kvxun-cf.dat",
+                                      u"kvxiuinterproc.dat"};
+  for (const auto& name : run_files) sim.files.WriteFile(Temp(name), "x");
+  sim.files.WriteFile(Temp(u"keep.txt"), "x");
+  sim.files.WriteFile(u"C:\\Users\\Std\\Temp\\KVX-SetACL.exe", "x");
+  context->settings.UNINSTALLERNAME = u"Uninstall-DemoApp.exe";
+  context->settings.UserTempFolder = u"C:\\Users\\Std\\Temp";
+  context->settings.ExitCode = ExitCode::kCancelled;
+
+  EXPECT_EQ(End(), ExitCode::kCancelled);
+  for (const auto& name : run_files) EXPECT_FALSE(sim.files.Exists(Temp(name))) << text::ToUtf8(name);
+  EXPECT_TRUE(sim.files.Exists(Temp(u"keep.txt")));
+  EXPECT_FALSE(sim.files.Exists(u"C:\\Users\\Std\\Temp\\KVX-SetACL.exe"));
+}
+
+TEST_F(EndSetupTest, ClosesEveryOpenFileAndRemovesTheWorkFolder) {
+  sim.files.WriteFile(u"C:\\Work\\KVXTF1-5\\a\\b.txt", "x");
+  context->settings.WorkFolder = u"C:\\Work\\KVXTF1-5";
+  const int slot = context->files.FreeFileU();
+  context->files.OpenForOutput(u"C:\\open.txt", slot);
+  EXPECT_EQ(End(), ExitCode::kSuccess);
+  EXPECT_EQ(sim.files.OpenHandleCount(), 0u);
+  EXPECT_FALSE(sim.files.Exists(u"C:\\Work\\KVXTF1-5"));
+}
+
+TEST_F(EndSetupTest, ShowLogOpensTheLogInNotepadAfterClosingFiles) {
+  context->settings.NAME = u"Demo";
+  context->settings.SetupFolder = u"C:\\Dist";
+  context->log.CreateInstallLog();
+  context->settings.CommandArgs = u"/VERYSILENT /SHOWLOG";
+  sim.processes.AddProgram(u"C:\\Windows\\notepad.exe", 0);
+  End();
+  ASSERT_EQ(sim.processes.starts().size(), 1u);
+  const auto& start = sim.processes.starts()[0].start;
+  EXPECT_EQ(start.file, u"C:\\Windows\\notepad.exe");
+  EXPECT_EQ(start.arguments, context->log.path());
+  EXPECT_EQ(sim.files.OpenHandleCount(), 0u);
+}
+
+TEST_F(EndSetupTest, FatalEndWritesTheReturnFileOnlyInVerySilentRuns) {
+  context->settings.RunMode = RunMode::kVerySilent;
+  try {
+    startup::FatalEnd(*context, u"Shown text", u"Reason", ExitCode::kNotEnoughMemory);
+  } catch (const SetupEnded& ended) {
+    EXPECT_EQ(ended.code, ExitCode::kNotEnoughMemory);
+  }
+  EXPECT_TRUE(sim.ui.shown.empty());
+  EXPECT_TRUE(sim.files.Exists(Temp(u"kvxreturnerror.dat")));
+  EXPECT_EQ(context->settings.MessageText, u"Shown text");
+
+  context->settings.RunMode = RunMode::kPassive;
+  sim.files.DeleteFile(Temp(u"kvxreturnerror.dat"));
+  EXPECT_THROW(startup::FatalEnd(*context, u"Shown", u"R", ExitCode::kNotEnoughMemory),
+               SetupEnded);
+  ASSERT_EQ(sim.ui.shown.size(), 1u);
+  EXPECT_EQ(sim.ui.shown[0].message, u"Shown");
+  EXPECT_FALSE(sim.files.Exists(Temp(u"kvxreturnerror.dat")));
+}
+
+}  // namespace
+}  // namespace kvx::testing

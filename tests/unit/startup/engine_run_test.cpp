@@ -1,0 +1,136 @@
+#include "startup_fixture.h"
+
+namespace kvx::testing {
+namespace {
+
+using text::FromUtf8;
+
+std::string Utf16LeToUtf8(const std::string& bytes) {
+  std::u16string out;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    out += char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
+  }
+  return text::ToUtf8(out);
+}
+
+TEST_F(StartupTest, VerySilentRunOfAValidDefinitionEndsWithSuccess) {
+  EmbedDefinition();
+  SetArguments(u"/VERYSILENT");
+  EXPECT_EQ(Run(), ExitCode::kSuccess);
+  EXPECT_EQ(context->settings.RunMode, RunMode::kVerySilent);
+  EXPECT_TRUE(sim.ui.shown.empty());
+  EXPECT_EQ(context->settings.DefaultInstallFolder, u"C:\\Program Files (x86)\\Demo App 1.0");
+}
+
+TEST_F(StartupTest, MissingDefinitionShowsItsMessageEvenWhenVerySilent) {
+  SetArguments(u"/VERYSILENT");
+  EXPECT_EQ(Run(), ExitCode::kDefinitionUnreadable);
+  ASSERT_EQ(sim.ui.shown.size(), 1u);
+  EXPECT_NE(sim.ui.shown[0].message.find(u"EXTRACT all of the files"), std::u16string::npos);
+  EXPECT_EQ(TempFile(u"kvxreturnerror.dat"), "");
+}
+
+TEST_F(StartupTest, LooseDefinitionNeedsTheBuilderFlagWithoutResource) {
+  sim.files.WriteFile(u"C:\\Dist\\KVXset.dat", kMinimalDefinition);
+  SetArguments(u"/VERYSILENT");
+  EXPECT_EQ(Run(), ExitCode::kDefinitionUnreadable);
+  sim.files.WriteFile(u"C:\\Dist\\bp-kvxsetflag.dat", "");
+  EXPECT_EQ(Run(), ExitCode::kSuccess);
+  EXPECT_EQ(context->settings.NAME, u"Demo App");
+}
+
+TEST_F(StartupTest, HelpSwitchShowsTheHelpBoxAndEndsWithZero) {
+  SetArguments(u"/?");
+  EXPECT_EQ(Run(), ExitCode::kSuccess);
+  ASSERT_EQ(sim.ui.shown.size(), 1u);
+  EXPECT_TRUE(sim.ui.shown[0].indirect);
+  EXPECT_EQ(sim.ui.shown[0].caption, u"Installer Command-Line Help");
+}
+
+TEST_F(StartupTest, UpgradeOnlyWithoutInstalledVersionWritesTheReturnFile) {
+  EmbedDefinition("<PROGRAMINFO>\r\nNAME:Demo App\r\nTYPE:UPGRADEONLY\r\n</PROGRAMINFO>\r\n");
+  SetArguments(u"/VERYSILENT");
+  EXPECT_EQ(Run(), ExitCode::kNoVersionToUpgrade);
+  EXPECT_TRUE(sim.ui.shown.empty());
+  const auto reason = Utf16LeToUtf8(TempFile(u"kvxreturnerror.dat"));
+  EXPECT_EQ(reason.rfind("\xEF\xBB\xBF" "Error: No previous installation could be found", 0), 0u)
+      << reason;
+}
+
+TEST_F(StartupTest, ConflictingAdminSettingsAlwaysShowTheirMessage) {
+  EmbedDefinition(
+      "<PROGRAMINFO>\r\nNAME:A\r\n</PROGRAMINFO>\r\n<MISCELLANEOUS>\r\nALLOWNONADMIN:1\r\n"
+      "BYPASSADMINCHECK:1\r\n</MISCELLANEOUS>\r\n");
+  SetArguments(u"/VERYSILENT");
+  EXPECT_EQ(Run(), ExitCode::kDefinitionError);
+  ASSERT_EQ(sim.ui.shown.size(), 1u);
+  EXPECT_NE(sim.ui.shown[0].message.find(u"BYPASSADMINCHECK:1"), std::u16string::npos);
+}
+
+TEST_F(StartupTest, InstallFolderSwitchReplacesTheDefault) {
+  EmbedDefinition();
+  SetArguments(u"/VERYSILENT /D=D:\\Apps\\Demo");
+  EXPECT_EQ(Run(), ExitCode::kSuccess);
+  EXPECT_EQ(context->settings.DefaultInstallFolder, u"D:\\Apps\\Demo");
+}
+
+TEST_F(StartupTest, DefinitionPathOnTheCommandLineSetsTheSetupFolder) {
+  sim.files.WriteFile(u"C:\\Other\\KVXset.dat", kMinimalDefinition);
+  sim.files.WriteFile(u"C:\\Other\\bp-kvxsetflag.dat", "");
+  SetArguments(u"C:\\Other\\KVXset.dat /VERYSILENT");
+  EXPECT_EQ(Run(), ExitCode::kSuccess);
+  EXPECT_EQ(context->settings.SetupFolder, u"C:\\Other");
+  EXPECT_EQ(context->settings.SeparateEngineFolder, u"C:\\Dist");
+  EXPECT_EQ(sim.files.GetCurrentDirectory(), u"C:\\Other");
+}
+
+TEST_F(StartupTest, BuilderKeyClearsTheLastLogPathInThe32BitView) {
+  EmbedDefinition();
+  const auto hklm = platform::RegistryRoot::kLocalMachine;
+  sim.registry.PutString(hklm, u"SOFTWARE\\WOW6432Node\\KVX Setup", u"LastInstallLogPath",
+                         u"C:\\old.txt");
+  SetArguments(u"/VERYSILENT");
+  EXPECT_EQ(Run(), ExitCode::kSuccess);
+  EXPECT_TRUE(context->settings.BuilderKeyPresent);
+  EXPECT_EQ(sim.registry.GetString(hklm, u"SOFTWARE\\WOW6432Node\\KVX Setup",
+                                   u"LastInstallLogPath"),
+            std::u16string());
+}
+
+TEST_F(StartupTest, WindowsSevenWithoutServicePackGetsTheCompatibilityMark) {
+  EmbedDefinition();
+  sim.system.version = {6, 1, 7600, 2, u"", 0, 0, 1, 0};
+  SetArguments(u"/VERYSILENT");
+  EXPECT_EQ(Run(), ExitCode::kSuccess);
+  const auto value = sim.registry.Get(
+      platform::RegistryRoot::kCurrentUser,
+      u"SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION\\APPCOMPATFLAGS\\COMPATIBILITY "
+      u"ASSISTANT\\PERSISTED",
+      u"C:\\Dist\\Setup.exe");
+  ASSERT_TRUE(value.has_value());
+  EXPECT_EQ(value->AsDword(), 1u);
+}
+
+TEST_F(StartupTest, DiagnosticModeWritesTheDiagnosticLogAndOpensIt) {
+  EmbedDefinition();
+  sim.files.WriteFile(u"C:\\Windows\\SysWOW64\\notepad.exe", "MZ");
+  sim.processes.AddProgram(u"C:\\Windows\\System32\\notepad.exe", 0);
+  SetArguments(u"/diag");
+  EXPECT_EQ(Run(), ExitCode::kSuccess);
+  const auto log = sim.files.ReadText(u"C:\\Dist\\Install Log-DemoApp.txt");
+  EXPECT_NE(log.find("***DIAGNOSTIC MODE***"), std::string::npos);
+  EXPECT_NE(log.find("END DIAGNOSTIC MODE LOG FILE"), std::string::npos);
+  ASSERT_FALSE(sim.processes.starts().empty());
+  EXPECT_EQ(sim.processes.starts()[0].start.arguments, u"C:\\Dist\\Install Log-DemoApp.txt");
+}
+
+TEST_F(StartupTest, DiagFollowedByAnotherSwitchIsNotDiagnosticMode) {
+  EmbedDefinition();
+  SetArguments(u"/DIAG /PASSIVE");
+  EXPECT_EQ(Run(), ExitCode::kSuccess);
+  EXPECT_EQ(context->settings.RunMode, RunMode::kPassive);
+  EXPECT_FALSE(sim.files.Exists(u"C:\\Dist\\Install Log-DemoApp.txt"));
+}
+
+}  // namespace
+}  // namespace kvx::testing

@@ -1,0 +1,45 @@
+// A simulated distribution folder and one engine run over it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/engine_context.h"
+#include "definition/definition_container.h"
+#include "platform/sim/sim_windows.h"
+#include "startup/engine_run.h"
+
+namespace kvx::testing {
+
+inline constexpr char kMinimalDefinition[] =
+    "<PROGRAMINFO>\r\nNAME:Demo App\r\nVERSION:1.0\r\n</PROGRAMINFO>\r\n";
+
+class StartupTest : public ::testing::Test {
+ protected:
+  StartupTest() {
+    sim.files.MakeFolder(u"C:\\Dist");
+    sim.files.SetCurrentDirectory(u"C:\\Dist");
+  }
+
+  // The definition as the builder embeds it: resource 17 in its container.
+  void EmbedDefinition(std::string_view plain = kMinimalDefinition) {
+    sim.system.rc_data[17] =
+        definition::EncodeDefinitionContainer(std::vector<uint8_t>(plain.begin(), plain.end()));
+  }
+  void SetArguments(std::u16string_view args) {
+    sim.system.command_line = u"\"C:\\Dist\\Setup.exe\" " + std::u16string(args);
+  }
+  ExitCode Run() {
+    context = std::make_unique<EngineContext>(sim.platform());
+    return startup::RunEngine(*context);
+  }
+  std::string TempFile(std::u16string_view name) {
+    return sim.files.ReadText(u"C:\\Users\\User\\AppData\\Local\\Temp\\" + std::u16string(name));
+  }
+
+  sim::SimWindows sim;
+  std::unique_ptr<EngineContext> context;
+};
+
+}  // namespace kvx::testing
