@@ -7,9 +7,13 @@
 #include "core/folders.h"
 #include "core/setup_settings.h"
 #include "core/system_facts.h"
+#include "definition/block_records.h"
+#include "definition/item_records.h"
+#include "definition/section_table.h"
 #include "fileio/file_layer.h"
 #include "log/install_log.h"
 #include "platform/platform.h"
+#include "ui/language.h"
 
 namespace kvx {
 
@@ -29,7 +33,11 @@ struct EngineContext {
   SystemFacts system;
   AccountFacts account;
   text::Text language_name = u"English";
+  ui::LanguageState Language;
   std::vector<text::Text> DefinitionLines;
+  definition::SectionBounds Sections;
+  definition::ItemLists Items;
+  definition::BlockLists Blocks;
   fileio::TextEncoding DefinitionEncoding = fileio::TextEncoding::kAnsi;
   // The view registry statements and reads use; start-up switches it per step.
   platform::RegistryView CurrentRegistryView = platform::RegistryView::k32;
