@@ -194,7 +194,7 @@ TEST_F(LogHeaderTest, PrerequisiteResultsAreReportedOnceThenCleared) {
   Lines header = Header();
   auto it = std::find(header.begin(), header.end(), u"**CUSTOM PREREQUISITE CHECK RESULTS**");
   ASSERT_NE(it, header.end());
-  EXPECT_EQ(*(it - 1), u"Physical memory free: 3G") << "after the memory line's empty line";
+  EXPECT_EQ(Lines(it - 2, it), (Lines{u"Physical memory free: 3G", u""}));
   EXPECT_EQ(Lines(it + 1, it + 5),
             (Lines{u"", u"Framework 4.8: found", u"", u"**PROGRAM INSTALLATION**"}));
   EXPECT_EQ(context.settings.PrerequisiteResults, (Lines{u"", u"", u""}));
