@@ -16,6 +16,15 @@ struct Folders {
   text::Text LocalAppDataFolder;
   text::Text CommonAppDataFolder;
   text::Text ProgramFolder;       // the chosen installation folder
+
+  // --- folders and placeholders ---
+  text::Text FontsFolder;
+  text::Text ScratchFolder;       // TempFolder, or SystemFolder when that is empty
+  text::Text CommonFilesFolder;   // matches the install's bitness, as ProgramFilesFolder
+  text::Text PerUserBaseFolder;   // base folder of a standard-user install
+  bool AdminFoldersUsed = false;  // the definition names folders a standard user cannot write
+  text::Text AccessFolder;        // Microsoft Access found by the prerequisite checks
+  text::Text AccessBits;          // "32" or "64"
 };
 
 }  // namespace kvx

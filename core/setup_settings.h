@@ -82,6 +82,15 @@ struct SetupSettings {
   bool SHOWANIMATION = false;
   bool AUDIOPLAY = false;
   bool AUDIOLOOP = false;
+
+  // --- keys read by folders, placeholders and the registry access layer ---
+  bool NABYPASSCHECKS = false;
+  bool FONTNONADMIN = false;
+  bool ACLFORCE64USE = false;
+  Text OPENPROGRAM;
+  Text OPENREADME;
+  Text ARPICON;
+  bool InstallInProgress = false;  // run state: the install sequence has begun
 };
 
 }  // namespace kvx

@@ -30,7 +30,8 @@ struct AccountFacts {
   bool AdminTreatedAsNonAdmin = false;
   text::Text LoggedOnUser;  // empty: unknown
   int LoggedOnUserStatus = 1;  // 0 non-admin, 1 admin, other: the query's result
-  bool Impersonation = false;
+  bool Impersonation = false;  // the engine works on behalf of the logged-on standard user
+  bool Impersonating = false;  // impersonation is active right now
   int InstallMode = 100;
 };
 

@@ -13,12 +13,11 @@ bool IsPresentButBlocked(platform::WinError code) { return code == 5 || code == 
 }  // namespace
 
 bool FileLayer::FileExistsU(TextView path) {
-  const Text read_path = LongPathForm(path, false);
   uint32_t attributes = 0;
-  const platform::WinError code = fs_.GetAttributes(read_path, attributes);
+  const platform::WinError code = fs_.GetAttributes(internal::ToLongForm(path, 0), attributes);
   if (code == 0 || IsPresentButBlocked(code)) return true;
   std::vector<platform::FindEntry> found;
-  return fs_.Find(read_path, found) == 0 && !found.empty();
+  return fs_.Find(LongPathForm(path, false), found) == 0 && !found.empty();
 }
 
 bool FileLayer::FolderExistsU(TextView path) {

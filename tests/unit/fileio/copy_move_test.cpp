@@ -189,7 +189,7 @@ TEST_F(CopyMoveTest, NameUFailureReportsTheLastStep) {
 
 TEST_F(CopyMoveTest, LongPathInstallsMoveWithSecurityReset) {
   files.SetWriteSideStripPrefix(false);
-  const Text deep = u"C:\\T\\" + Text(250, u'd');
+  const Text deep = u"C:\\T\\" + Text(200, u'd') + u"\\" + Text(60, u'e');
   sim.files.WriteFile(deep + u"\\file.txt", "f");
   EXPECT_TRUE(files.NameU(deep, u"C:\\T\\moved"));
   EXPECT_TRUE(sim.files.Exists(u"C:\\T\\moved\\file.txt"));

@@ -25,11 +25,11 @@ TEST_F(FoldersTest, ExistenceAndKinds) {
 
 TEST_F(FoldersTest, AttributesReadAndSet) {
   sim.files.WriteFile(u"C:\\T\\f.txt", "x");
-  EXPECT_EQ(files.GetAttr(u"C:\\T\\f.txt"), 0u);  // "normal" alone reads as 0
+  EXPECT_EQ(files.GetAttr(u"C:\\T\\f.txt"), attr::kArchive);
   EXPECT_TRUE(files.SetAttrU(u"C:\\T\\f.txt", attr::kReadOnly | attr::kHidden));
   EXPECT_EQ(files.GetAttr(u"C:\\T\\f.txt"), attr::kReadOnly | attr::kHidden);
   EXPECT_TRUE(files.SetAttrU(u"C:\\T\\f.txt", 0));
-  EXPECT_EQ(files.GetAttr(u"C:\\T\\f.txt"), 0u);
+  EXPECT_EQ(files.GetAttr(u"C:\\T\\f.txt"), 0u);  // "normal" alone reads as 0
   EXPECT_FALSE(files.SetAttrU(u"C:\\T\\none", 0));
   EXPECT_EQ(ErrorNumberOf([&] { files.GetAttr(u"C:\\T\\none"); }), 53);
 }
