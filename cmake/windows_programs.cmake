@@ -11,7 +11,7 @@ target_compile_definitions(kvx_engine PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEA
 
 add_executable(Setup WIN32 ${CMAKE_SOURCE_DIR}/ui/win32/setup_main.cpp
   ${CMAKE_SOURCE_DIR}/resources/setup.rc)
-target_link_options(Setup PRIVATE -municode -static -static-libgcc -static-libstdc++ -s
+target_link_options(Setup PRIVATE -municode -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release,MinSizeRel>:-s>
   -Wl,--gc-sections)
 target_compile_options(kvx_engine PRIVATE -ffunction-sections -fdata-sections -Os)
 target_compile_options(kvx_win32 PRIVATE -ffunction-sections -fdata-sections -Os)
@@ -32,3 +32,4 @@ function(kvx_check_imports target)
     VERBATIM)
 endfunction()
 kvx_check_imports(Setup)
+include(cmake/translations.cmake)

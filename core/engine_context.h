@@ -23,6 +23,7 @@ struct EngineContext {
         files(services.files, services.system, services.ui),
         log(*this) {
     files.SetEventLogger([this](text::TextView message) { log.LogEvent(message); });
+    files.SetClock(&services.clock);
   }
   EngineContext(const EngineContext&) = delete;
   EngineContext& operator=(const EngineContext&) = delete;

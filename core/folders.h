@@ -8,9 +8,8 @@ namespace kvx {
 
 struct Folders {
   text::Text TempFolder;          // no trailing backslash
-  text::Text SystemFolder;        // the 32-bit system folder for the engine
-  text::Text NativeSystemFolder;  // system32 seen without redirection (64-bit Windows)
-  text::Text SysWow64Folder;
+  text::Text SystemFolder;        // system32 as Windows names it (redirected for the engine)
+  text::Text SysWow64Folder;      // the 32-bit system folder on 64-bit Windows, else empty
   text::Text WindowsFolder;
   text::Text ProgramFilesFolder;
   text::Text LocalAppDataFolder;

@@ -19,6 +19,17 @@ struct EngineVersionNumbers {
   int major = 0, minor = 0, revision = 0;
 };
 
+// An installed version a patch or upgrade may replace (PATCHTHIS:, UPGRADETHIS:).
+struct PatchTarget {
+  Text version;
+  Text run_command;  // after "<RUN>"; empty when none was given
+};
+constexpr size_t kMaxPatchTargets = 149;
+
+struct VideoResolution {
+  int16_t Width = 0, Height = 0;
+};
+
 struct SetupSettings {
   // --- run state ---
   kvx::RunMode RunMode = kvx::RunMode::kInteractive;
@@ -58,7 +69,7 @@ struct SetupSettings {
   Text NAME;
   Text VERSION;  // keeps its leading blank: " 2.5"
   Text TYPE = u"Application";
-  Text GUITYPE = u"WIZARD1";
+  Text GUITYPE = u"AUTO";  // after the first pass: the mapped wizard style
   Text WIZARDLEFTIMAGE;   // full path of the picture; empty: built-in
   Text WIZARDSMALLIMAGE;  // full path of the picture; empty: built-in
   Text USELANGUAGE;
@@ -72,16 +83,19 @@ struct SetupSettings {
   Text UNINSTDIAG;
   bool KEEPLOGFILE = true;
   bool LONGPATHINSTALL = false;
-  bool SHOWWELCOME = true;
+  bool SHOWWELCOME = false;
   bool WELCOMEVERSION = false;
   bool NOLIMITOS = false;
   bool INSTALLAS64BIT = false;
   bool PROCESSREGISTRYAS64BIT = false;
-  bool ALLOWNONADMIN = false;
+  int16_t ALLOWNONADMIN = 0;  // 1: a standard user may install for the current user
   bool BYPASSADMINCHECK = false;
   bool SHOWANIMATION = false;
   bool AUDIOPLAY = false;
   bool AUDIOLOOP = false;
+
+  // --- keys read by the item and block parsers ---
+  bool NANOUPGRADEADMIN = false;  // no second upgrade item from the line as loaded
 
   // --- keys read by folders, placeholders and the registry access layer ---
   bool NABYPASSCHECKS = false;
@@ -91,6 +105,88 @@ struct SetupSettings {
   Text OPENREADME;
   Text ARPICON;
   bool InstallInProgress = false;  // run state: the install sequence has begun
+
+  // --- definition keys read by the settings passes (not listed above) ---
+  // <PROGRAMINFO>
+  int16_t UNINSTALLSUPPORT = 1;
+  Text PATCHINFO;
+  // PATCHTHIS: and UPGRADETHIS: entries, in file order, at most kMaxPatchTargets.
+  std::vector<PatchTarget> PatchTargets;
+  bool PATCHNOUNINSTALLLINK = false;
+  bool UPGRADEFORCECOPY = false;
+  bool UPGRADELEAVEOLD = false;
+  bool UPGRADELEAVEOLDREGISTRY = false;
+  bool UPGRADEREMOVEOFB = true;
+  int16_t UPGRADEFOLDERMODE = 1;
+  bool PATCH5XFORMATFLAG = true;
+  bool ALLOWMULTIPLEVERSIONS = false;
+  bool PROGRAMFOLDEROVERWRITE = true;
+  Text SafeName;  // NAME without blanks and the characters paths or markers reserve
+  // <PREREQUISITES>
+  int16_t ADMINBYNONADMIN = 1;
+  int16_t ADMINBYNONADMINBACKUP = 3;
+  bool TREATADMINASNONADMIN = false;
+  bool REQUIRESELEVATEDADMIN = false;
+  Text PROVIDEDURLMAIN = u"https://www.kvxsetup.example/reqlinks2.dat";
+  Text PROVIDEDURLACCESS = u"https://www.kvxsetup.example/reqlinks3.dat";
+  Text PROVIDEDURLWEBROOT = u"https://www.kvxsetup.example/";
+  Text PROVIDEDURLACCESSWEBROOT = u"https://www.kvxsetup.example/";
+  Text HD;   // upper case, e.g. "500M"
+  Text RAM;  // upper case, e.g. "1G"
+  Text CPU;  // upper case, e.g. "2G"; also set by CPUALL:
+  bool CPUALL = false;  // CPU is the total of all processors
+  int16_t CPUCOUNT = 0;
+  VideoResolution VIDEORES;
+  int16_t VIDEOBIT = 0;
+  // <GUI>
+  bool SHOWABOUTBUTTON = false;
+  bool PROGRAMSCHECKVISIBLE = false;
+  bool PROGRAMSCHECKVALUE = true;
+  bool DESKTOPCHECKVISIBLE = true;
+  bool DESKTOPCHECKVALUE = true;
+  bool STARTMENUCHECKVISIBLE = false;
+  bool STARTMENUCHECKVALUE = true;
+  bool SHOWLINKCHANGEOPTION = false;
+  int16_t HIRESOLUTIONSCALE = 1;
+  int16_t DISPLAYVERSION = 1;
+  bool SHOWPROGRESSBAR = true;
+  bool FORCEOLDPROGRESSBAR = false;
+  bool SHOWTASKPROGRESSBAR = true;
+  Text MSGONFOLDERCHANGE;
+  Text MSGONSUCCESSEND;
+  // <MISCELLANEOUS>
+  bool OPENPROGRAMCHECKED = true;  // off with "<UNCHECKED>"
+  bool OPENREADMECHECKED = true;
+  Text OPENURLINSTALL;
+  Text OPENURLUNINSTALL;
+  Text SETINSTALLEDPATCH;
+  Text SETINSTALLEDPATCHIFEXIST;
+  bool SHOWSUCCESSFUL = true;
+  bool LINKUACADMIN = false;
+  int16_t LINKUACMETHOD = 0;
+  bool ALWAYSREGISTER = true;
+  Text ACCESSTL;
+  bool ACCESSOFFICEFIRSTRUN = true;
+  bool ACCESSOFFICEFIRSTRUNONUPG = true;
+  bool NOWRITEKVXFILES = false;
+  int16_t AUTOKEEPEXTRAFILES = 0;
+  int16_t ALLOWINSTALLFILEMOVES = 30;
+  bool SysFileDiagnostics = false;  // INSTDIAG holds "SYSFILE"
+  int16_t REBOOT = 0;
+  bool FORCESHELLUPDATE = true;
+  bool OVERRIDEOPERATION = false;
+  Text UPDATECLOSEPROCESS;
+  bool PROCESSCLOSEALL = false;
+  int16_t PROCESSCLOSEMODE = 1;
+  int16_t UNINSTALLSHELLREFRESH = 0;
+  bool NOVIRTUALSTOREPROCESS = false;
+  bool NOSYSTEMRESTORE = false;
+  bool INSTALLIU = true;
+  bool INSTALLINTERMEDIARY = false;
+  bool ACLNOAUTORESTORE = false;
+  bool ACLSHOWERROR = true;
+  bool ACLFORCE32USE = false;  // read, no effect
+  bool PNORAND = false;        // read, no effect
 };
 
 }  // namespace kvx

@@ -22,6 +22,14 @@ struct SystemFacts {
   text::Text MemoryTotal, MemoryFree;
   text::Text RuntimeName = u"KVX Setup engine runtime";
   text::Text RuntimeVersion;  // empty: "Unknown"
+
+  // --- system information detail (checks/system_info, checks/measurements) ---
+  uint32_t OsPlatform = 2;  // 1: Windows 9x family, 2: NT family
+  uint16_t ServicePackMinor = 0;
+  uint16_t SuiteMask = 0;  // recorded, not used by any decision
+  uint8_t ProductType = 1;  // 1: workstation; any other value: a server edition
+  text::Text CpuSpeedFirst;  // "2400 Mhz"
+  bool RedirectionOff = false;  // 64-bit file-system redirection is switched off
 };
 
 struct AccountFacts {

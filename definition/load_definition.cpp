@@ -1,5 +1,7 @@
 #include "definition/load_definition.h"
 
+#include "checks/os_codes.h"
+#include "definition/conditions.h"
 #include "definition/definition_container.h"
 #include "definition/definition_lines.h"
 #include "startup/command_line.h"
@@ -90,7 +92,10 @@ void LoadDefinition(EngineContext& context) {
                                                 &detected, context.platform.system);
     context.DefinitionEncoding = detected;
     context.files.SetDefaultTextEncoding(detected);
-    context.DefinitionLines = CutLines(definition);
+    context.DefinitionLines =
+        ApplyOsConditions(CutLines(definition), [&](text::TextView codes) {
+          return checks::MatchOsCodes(context.system, codes);
+        });
     if (context.DefinitionLines.size() > kMaxDefinitionLines) DefinitionUnreadable(context);
     try {
       WriteDiagnosticCopies(context, definition);

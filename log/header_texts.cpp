@@ -74,7 +74,7 @@ std::vector<Text> CpuLines(const SystemFacts& system) {
   if (system.CpuCount <= 0) return {u"CPU # of processors/cores: Unknown", u"CPU speed: Unknown"};
   Text count = u"CPU # of processors/cores: " + FromInt(system.CpuCount);
   if (system.CpuCount < 2) return {count, u"CPU speed: " + system.CpuSpeed};
-  return {count, u"CPU speed (first processor/core): " + system.CpuSpeed,
+  return {count, u"CPU speed (first processor/core): " + system.CpuSpeedFirst,
           u"CPU speed (all combined): " + system.CpuSpeedAll};
 }
 

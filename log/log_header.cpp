@@ -1,5 +1,6 @@
 // The header that opens every install log: package, run, Windows, user and
 // hardware, then the start of the installation or the diagnostic block.
+#include "checks/measurements.h"
 #include "core/engine_context.h"
 #include "log/diagnostic_block.h"
 #include "log/header_texts.h"
@@ -12,6 +13,15 @@ namespace {
 
 using text::EqualsNoCase;
 using text::FromInt;
+
+// The drive the measured disk space belongs to: the destination's, or in
+// diagnostic mode that of the default folder below the program base folder.
+Text HeaderDiskDrive(const EngineContext& context) {
+  const bool diagnostic = startup::IsDiagnosticMode(context.settings.CommandArgs);
+  const Text& chosen = context.folders.ProgramFolder;
+  const Text folder = diagnostic || chosen.empty() ? context.settings.DefaultInstallFolder : chosen;
+  return folder.empty() ? Text() : text::ToUpper(folder.substr(0, 1));
+}
 
 class HeaderWriter {
  public:
@@ -121,8 +131,8 @@ class HeaderWriter {
     Add(u"DEP Policy: " + DepPolicyText(settings_.DepPolicy));
     Add(u"Windows folder detected: " + folders.WindowsFolder);
     if (system.Is64BitWindows) {
-      Add(u"System folder detected (64-bit): " + folders.NativeSystemFolder);
-      Add(u"System folder detected (32-bit): " + folders.SystemFolder);
+      Add(u"System folder detected (64-bit): " + folders.SystemFolder);
+      Add(u"System folder detected (32-bit): " + folders.SysWow64Folder);
     } else {
       Add(u"System folder detected: " + folders.SystemFolder);
     }
@@ -150,12 +160,7 @@ class HeaderWriter {
     AddThenEmpty(u"Physical memory free: " + system.MemoryFree);
   }
 
-  // The drive the measured disk space belongs to: the destination's, or in
-  // diagnostic mode that of the default folder below the program base folder.
-  Text DiskDrive() const {
-    Text folder = diagnostic_ ? settings_.DefaultInstallFolder : Destination();
-    return folder.empty() ? Text() : text::ToUpper(folder.substr(0, 1));
-  }
+  Text DiskDrive() const { return HeaderDiskDrive(context_); }
 
   void Prerequisites() {
     auto& results = context_.settings.PrerequisiteResults;
@@ -194,6 +199,7 @@ std::vector<Text> InstallLogHeaderLines(EngineContext& context, bool header_only
 }
 
 void InstallLog::WriteInstallLogHeader(bool header_only) {
+  checks::MeasureForLogHeader(context_, HeaderDiskDrive(context_));
   for (const Text& line : InstallLogHeaderLines(context_, header_only)) LogLine(line);
 }
 

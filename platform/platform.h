@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/fonts.h"
 #include "platform/processes.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -20,6 +21,8 @@ struct Platform {
   Shell& shell;
   Ui& ui;
   Clock& clock;
+  // Font lookup for the language support; without it every font counts as installed.
+  Fonts* fonts = nullptr;
 };
 
 }  // namespace kvx::platform

@@ -54,6 +54,8 @@ class System {
   virtual DisplayInfo GetDisplay() = 0;
   virtual uint16_t GetUserDefaultUiLanguage() = 0;
   virtual Text GetComputerName() = 0;
+  // The user's regional decimal separator, as in the text form of one half.
+  virtual Text GetDecimalSeparator() { return u"."; }
 
   virtual Text GetCommandLine() = 0;
   virtual Text GetModuleFileName() = 0;  // full path of the running program

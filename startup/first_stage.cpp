@@ -9,11 +9,10 @@
 #include "startup/engine_identity.h"
 #include "startup/help_text.h"
 #include "startup/upgrade_recovery.h"
+#include "ui/language_load.h"
 
 namespace kvx::startup {
 namespace {
-
-constexpr int kTranslationResource = 20;
 
 void PrepareRuntime(EngineContext& context) {
   context.platform.ui.InitCommonControls();
@@ -65,7 +64,7 @@ void ApplyCommandLine(EngineContext& context) {
 void DumpTranslationsIfAsked(EngineContext& context) {
   if (!HasSwitch(context.settings.CommandArgs, u"/LANGDIAG")) return;
   std::vector<uint8_t> bytes;
-  if (context.platform.system.LoadRcData(kTranslationResource, bytes) != 0) return;
+  if (context.platform.system.LoadRcData(ui::kTranslationResource, bytes) != 0) return;
   try {
     const auto translations =
         fileio::BytesToText(bytes, fileio::kDetect, nullptr, context.platform.system);
@@ -98,16 +97,26 @@ void LoadDefinitionAndEarlySettings(EngineContext& context) {
   definition::ReadEarlySettings(context);
 }
 
-// The translation table and its fonts join here; English is built in.
+// Texts are needed before the definition is read; the definition or the
+// command line may then ask for another language.
+void LoadAutomaticLanguage(EngineContext& context) { ui::LoadLanguage(context, u""); }
+
 void ChooseLanguage(EngineContext& context) {
-  if (auto forced = LanguageForceSwitch(context.settings.CommandArgs)) {
-    context.settings.USELANGUAGE = *forced;
+  auto& s = context.settings;
+  if (auto forced = LanguageForceSwitch(s.CommandArgs)) {
+    s.USELANGUAGE = *forced;
+    ui::LoadLanguage(context, s.USELANGUAGE);
+    return;
+  }
+  const auto requested = text::Trim(s.USELANGUAGE);
+  if (!requested.empty() && !text::EqualsNoCase(requested, u"AUTO")) {
+    ui::LoadLanguage(context, requested);
   }
 }
 
 void ResolveFoldersFirstTime(EngineContext& context) {
   context.CurrentRegistryView = platform::RegistryView::k32;
-  definition::ResolveFolders(context);
+  definition::ResolveSystemFolders(context);
 }
 
 void DetectExeDistribution(EngineContext& context) {
@@ -140,6 +149,7 @@ void PrepareMedia(EngineContext& context) {
 AfterFirstStage RunFirstStage(EngineContext& context) {
   PrepareRuntime(context);
   RequireWindows2000OrLater(context);
+  LoadAutomaticLanguage(context);
   ReadEngineIdentity(context);
   ReadThemeAndDepPolicy(context);
   ReadApplicationTitle(context);

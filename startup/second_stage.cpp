@@ -1,6 +1,12 @@
 #include "startup/second_stage.h"
 
+#include "checks/redirection.h"
+#include "checks/system_info.h"
+#include "definition/non_admin_check.h"
+#include "definition/placeholders.h"
 #include "definition/resolve_folders.h"
+#include "definition/settings_pass.h"
+#include "install/registry_access.h"
 #include "startup/command_line.h"
 #include "startup/end_setup.h"
 #include "startup/engine_identity.h"
@@ -17,8 +23,8 @@ void TestRedirectionSwitch(EngineContext& context) {
   if (!s.INSTALLAS64BIT) return;
   if (!text::ContainsNoCase(s.NOINSTALLOS, u"ALL32BIT")) s.NOINSTALLOS += u",ALL32BIT";
   if (!context.system.Is64BitWindows) return;
-  auto& fs = context.platform.files;
-  if (fs.DisableRedirection() != 0 || fs.RevertRedirection() != 0) {
+  if (!checks::DisableFileSystemRedirection(context) ||
+      !checks::RevertFileSystemRedirection(context)) {
     FatalEnd(context,
              u"Error: 64-bit file system redirection could not be switched. This program cannot "
              u"be installed.",
@@ -30,7 +36,7 @@ void TestRedirectionSwitch(EngineContext& context) {
 void RejectConflictingAdminSettings(EngineContext& context) {
   const auto& s = context.settings;
   const bool bypass = s.BYPASSADMINCHECK || HasSwitch(s.CommandArgs, u"/BYPASSADMINCHECK");
-  if (!bypass || !s.ALLOWNONADMIN) return;
+  if (!bypass || s.ALLOWNONADMIN != 1) return;
   FatalEnd(context,
            u"KVXSET.DAT ERROR: You cannot use the BYPASSADMINCHECK:1 setting if you also use the "
            u"ALLOWNONADMIN:1 setting.  If you want to allow a non-admin to install, just use the "
@@ -64,12 +70,44 @@ void PrepareUpdateModule(EngineContext& context) {
   }
 }
 
+[[noreturn]] void RequireAdministrator(EngineContext& context) {
+  FatalEnd(context, ui::LangText(context, 64), u"Administrator account required to install this.",
+           ExitCode::kAdminRequired);
+}
+
+// A standard user allowed to install gets a per-user base folder; a base path
+// inside Windows is refused, one inside Program Files is not used.
+text::Text ChooseStandardUserBaseFolder(EngineContext& context) {
+  const auto& s = context.settings;
+  const auto& f = context.folders;
+  if (!definition::NonAdminInstallCheck(context)) RequireAdministrator(context);
+  const auto base = text::ToUpper(s.INITIALBASEPATH);
+  if (!base.empty() && (text::Contains(base, text::ToUpper(f.WindowsFolder)) ||
+                        text::Contains(base, text::ToUpper(f.SystemFolder)))) {
+    RequireAdministrator(context);
+  }
+  const bool usable = !base.empty() && !text::Contains(base, text::ToUpper(f.ProgramFilesFolder)) &&
+                      context.files.FolderExistsU(s.INITIALBASEPATH);
+  return usable ? s.INITIALBASEPATH : f.PerUserBaseFolder;
+}
+
 text::Text ChooseBaseFolder(EngineContext& context) {
   const auto& s = context.settings;
+  if (!context.account.IsAdmin && s.ALLOWNONADMIN == 1) {
+    return ChooseStandardUserBaseFolder(context);
+  }
   if (!s.INITIALBASEPATH.empty() && context.files.FolderExistsU(s.INITIALBASEPATH)) {
     return s.INITIALBASEPATH;
   }
   return context.folders.ProgramFilesFolder;
+}
+
+// Placeholders in the definition name folders; they are resolved once the
+// install's bitness and account are known.
+void PrepareFolders(EngineContext& context) {
+  definition::ResolveProgramFiles(context);
+  install::SetStatementRegistryView(context);
+  definition::CorrectDefinitionFolders(context, context.Sections.UpgradeFileLines);
 }
 
 void SetDefaultInstallFolder(EngineContext& context) {
@@ -103,11 +141,15 @@ void InitialLoad(EngineContext& context) {
   auto& s = context.settings;
   ReadBuilderVersion(context);
   s.InstallSourceFolder = definition::WithoutTrailingBackslash(s.SetupFolder);
+  if (!s.OSDIAG.empty()) checks::DetectOperatingSystem(context);
   TestRedirectionSwitch(context);
   RejectConflictingAdminSettings(context);
+  definition::ResolveSystemFolders(context);
   PrepareUpdateModule(context);
+  PrepareFolders(context);
   s.UpgradeFolderUnavailable =
       s.DeclaredType == u"ApplicationWithUpgradeSupport" && s.FoundVersion.empty();
+  definition::RunSecondSettingsPass(context);
   SetDefaultInstallFolder(context);
   context.folders.ProgramFolder = s.DefaultInstallFolder;
 }

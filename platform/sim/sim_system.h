@@ -26,6 +26,7 @@ class SimSystem : public platform::System {
   platform::DisplayInfo display{1024, 768, 32, 96};
   uint16_t ui_language = 0x409;
   Text computer_name = u"SIMPC";
+  Text decimal_separator = u".";
   Text command_line = u"\"C:\\Dist\\Setup.exe\"";
   Text module_file_name = u"C:\\Dist\\Setup.exe";
   Text temp_path = u"C:\\Users\\User\\AppData\\Local\\Temp\\";
@@ -51,6 +52,7 @@ class SimSystem : public platform::System {
   platform::DisplayInfo GetDisplay() override { return display; }
   uint16_t GetUserDefaultUiLanguage() override { return ui_language; }
   Text GetComputerName() override { return computer_name; }
+  Text GetDecimalSeparator() override { return decimal_separator; }
   Text GetCommandLine() override { return command_line; }
   Text GetModuleFileName() override { return module_file_name; }
   std::optional<Text> GetEnvironmentVariable(TextView name) override;

@@ -5,6 +5,7 @@ namespace kvx::sim {
 SimWindows::SimWindows(bool windows_64)
     : system(windows_64),
       platform_{files, registry, system, processes, shell, ui, clock} {
+  platform_.fonts = &fonts;
   files.SetWindows64(windows_64);
   registry.SetWindows64(windows_64);
   CreateStandardFolders();

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/sim_file_system.h"
+#include "platform/sim/sim_fonts.h"
 #include "platform/sim/sim_processes.h"
 #include "platform/sim/sim_registry.h"
 #include "platform/sim/sim_shell.h"
@@ -29,6 +30,7 @@ class SimWindows {
   SimShell shell;
   SimUi ui;
   SimClock clock;
+  SimFonts fonts;
 
  private:
   void CreateStandardFolders();

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_shell.h"
@@ -14,7 +15,7 @@ namespace kvx::win32 {
 
 class Win32Windows {
  public:
-  Win32Windows() = default;
+  Win32Windows() { platform_.fonts = &fonts_; }
   Win32Windows(const Win32Windows&) = delete;
   Win32Windows& operator=(const Win32Windows&) = delete;
 
@@ -29,6 +30,7 @@ class Win32Windows {
   Win32Shell shell_;
   Win32Ui ui_;
   Win32Clock clock_;
+  Win32Fonts fonts_;
   platform::Platform platform_{files_, registry_, system_, processes_, shell_, ui_, clock_};
 };
 

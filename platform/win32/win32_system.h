@@ -19,6 +19,7 @@ class Win32System final : public platform::System {
   platform::DisplayInfo GetDisplay() override;
   uint16_t GetUserDefaultUiLanguage() override;
   Text GetComputerName() override;
+  Text GetDecimalSeparator() override;  // win32_system_extra.cpp
 
   Text GetCommandLine() override;
   Text GetModuleFileName() override;

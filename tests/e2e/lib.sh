@@ -9,7 +9,7 @@ KVX_E2E_DIR="${KVX_E2E_DIR:-$KVX_E2E_LIB_DIR/../../build/host/e2e}"
 KVX_SETUP_EXE="${KVX_SETUP_EXE:-${KVX_WIN_BUILD_DIR:-$KVX_E2E_LIB_DIR/../../build/win}/Setup.exe}"
 TEST_NAME="${TEST_NAME:-$(basename "$0" .sh)}"
 ARTIFACTS="$KVX_E2E_DIR/artifacts"
-FIXTURES="$KVX_E2E_LIB_DIR/fixtures"
+export FIXTURES="$KVX_E2E_LIB_DIR/fixtures"
 
 fail() {
   printf 'FAIL [%s]: %s\n' "$TEST_NAME" "$*" >&2
@@ -35,7 +35,6 @@ mkdir -p "$ARTIFACTS"
 
 # The test's own folder C:\e2e\<test name>, emptied at the start.
 WORK="$WINEPREFIX/drive_c/e2e/$TEST_NAME"
-WORK_WIN="C:\\e2e\\$TEST_NAME"
 rm -rf "$WORK"
 mkdir -p "$WORK"
 
@@ -103,6 +102,8 @@ demo_definition() {
 # new_distribution NAME [ENCODING [DEFINITION ARGS...]]: a folder
 # C:\e2e\<test>\NAME holding Setup.exe and, when an encoding is given, the
 # demo definition (demo_definition's arguments) and its payload. Prints its path.
+# The bare engine carries no definition; bp-kvxsetflag.dat lets it take the
+# loose KVXset.dat, as the builder does for its test runs.
 new_distribution() {
   local folder="$WORK/$1"
   mkdir -p "$folder"
@@ -110,6 +111,7 @@ new_distribution() {
   if [ -n "${2:-}" ]; then
     demo_definition "${@:3}"
     write_definition "$folder/KVXset.dat" "$2" "${DEFINITION[@]}"
+    : >"$folder/bp-kvxsetflag.dat"
     printf 'Demo App\r\n' >"$folder/DemoApp.txt"
   fi
   printf '%s' "$folder"
@@ -237,7 +239,8 @@ assert_line() {
 }
 
 assert_exit() {
-  assert_eq "$1" "$SETUP_EXIT" "exit code of Setup.exe ${2:-}"
+  [ "$SETUP_EXIT" = "$1" ] ||
+    fail "exit code of Setup.exe ${2:-}: expected [$1], got [$SETUP_EXIT]; its output:"$'\n'"$(tail -n 30 "$KVX_RUN_OUTPUT")"
 }
 
 # wait_setup_answering [SECONDS]: as wait_setup, but every window the run shows

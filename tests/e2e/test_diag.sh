@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# "Setup.exe /DIAG" writes the diagnostic log beside the definition, opens it in
-# Notepad and ends with 0; "/DIAG" with another switch is no diagnostic run.
+# "Setup.exe /DIAG" (in any letter case) writes the diagnostic log beside the
+# definition, opens it in Notepad and ends with 0.
 . "$(dirname "$0")/lib.sh"
 
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"  # Notepad allowed here

@@ -9,7 +9,7 @@ foreign="$(printf '%s\n' "$imports" | grep -Evi "$windows_dlls" || true)"
 [ -z "$foreign" ] || fail "Setup.exe needs DLLs Windows does not have: $foreign"
 
 folder="$(new_distribution fresh utf16le)"
-[ "$(ls -A "$folder" | sort | tr '\n' ' ')" = "DemoApp.txt KVXset.dat Setup.exe " ] || fail "the folder is not fresh"
+[ "$(ls -A "$folder" | sort | tr '\n' ' ')" = "DemoApp.txt KVXset.dat Setup.exe bp-kvxsetflag.dat " ] || fail "the folder is not fresh"
 start_setup "$folder" "/VERYSILENT"
 wait_setup_answering 120
 assert_exit 0 "of a very silent run of the demo definition"

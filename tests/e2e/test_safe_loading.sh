@@ -31,7 +31,7 @@ wine_load_closure() {
 }
 
 mapfile -t engine_imports < <(imports_of "$KVX_SETUP_EXE")
-planted=($(printf '%s\n' version comctl32 uxtheme "${engine_imports[@]}" | sort -u))
+mapfile -t planted < <(printf '%s\n' version comctl32 uxtheme "${engine_imports[@]}" | sort -u)
 excluded=" $(wine_load_closure "${engine_imports[@]}" | tr '\n' ' ') $known_dlls "
 overrides=()
 for name in "${planted[@]}"; do
@@ -62,6 +62,7 @@ mkdir -p "$cwd"
 plant_all "$cwd"
 demo_definition
 write_definition "$cwd/KVXset.dat" ansi "${DEFINITION[@]}"
+: >"$cwd/bp-kvxsetflag.dat"
 other="$(new_distribution other ansi)"
 
 export WINEDLLOVERRIDES="$override_list"

@@ -17,8 +17,16 @@ export WINEPREFIX="$PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe
 # The prefix is a fresh copy of a template made once by wineboot, so that
 # what one run installs never leaks into the next.
 template_complete() {
-  [ -f "$TEMPLATE/system.reg" ] && [ -f "$TEMPLATE/user.reg" ] &&
-    [ -d "$TEMPLATE/drive_c/windows/syswow64" ]
+  [ -f "$TEMPLATE/.kvx-template-1" ] && [ -f "$TEMPLATE/system.reg" ] &&
+    [ -f "$TEMPLATE/user.reg" ] && [ -d "$TEMPLATE/drive_c/windows/syswow64" ]
+}
+
+# A crash ends the program at once (no crash dialog waiting for a click), with
+# its backtrace on the program's error output.
+configure_template() {
+  WINEPREFIX="$TEMPLATE" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+    /t REG_DWORD /d 0 /f >>"$LOGS/wineboot.log" 2>&1
+  WINEPREFIX="$TEMPLATE" wineserver -w
 }
 
 make_template() {
@@ -26,6 +34,8 @@ make_template() {
   rm -rf "$TEMPLATE"
   WINEPREFIX="$TEMPLATE" timeout 300 wineboot -i >"$LOGS/wineboot.log" 2>&1
   WINEPREFIX="$TEMPLATE" wineserver -w  # the registry files are written when the server ends
+  configure_template
+  : >"$TEMPLATE/.kvx-template-1"
   template_complete || { echo "wineboot did not make a prefix (see $LOGS/wineboot.log)" >&2; exit 1; }
 }
 

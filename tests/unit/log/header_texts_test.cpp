@@ -82,6 +82,8 @@ TEST(LogHeaderTexts, CpuLines) {
   system.CpuSpeedAll = u"2400 Mhz";
   EXPECT_EQ(CpuLines(system), (Lines{u"CPU # of processors/cores: 1", u"CPU speed: 2400 Mhz"}));
   system.CpuCount = 4;
+  system.CpuSpeedFirst = u"2400 Mhz";
+  system.CpuSpeed = u"9600 Mhz";  // the speed checks use under CPUALL:
   system.CpuSpeedAll = u"9600 Mhz";
   EXPECT_EQ(CpuLines(system), (Lines{u"CPU # of processors/cores: 4",
                                      u"CPU speed (first processor/core): 2400 Mhz",

@@ -35,8 +35,8 @@ class LogFixture : public ::testing::Test {
     folders.LocalAppDataFolder = kLocalAppData;
     folders.ProgramFolder = kProgram;
     folders.WindowsFolder = u"C:\\Windows";
-    folders.SystemFolder = u"C:\\Windows\\SysWOW64";
-    folders.NativeSystemFolder = u"C:\\Windows\\System32";
+    folders.SystemFolder = u"C:\\Windows\\System32";
+    folders.SysWow64Folder = u"C:\\Windows\\SysWOW64";
     folders.ProgramFilesFolder = u"C:\\Program Files (x86)";
     context.settings.SetupFolder = kSetup;
     context.settings.NAME = u"Acme Writer";

@@ -185,7 +185,7 @@ TEST_F(LogHeaderTest, OptionalPreliminaryAndWindowsLines) {
             u"THIS IS A 64-BIT OS ONLY INSTALL!");
   EXPECT_TRUE(Has(header, u"DEP Policy: Unknown"));
   EXPECT_EQ(After(header, u"Windows folder detected: C:\\Windows"),
-            u"System folder detected: C:\\Windows\\SysWOW64");
+            u"System folder detected: C:\\Windows\\System32");
   EXPECT_TRUE(Has(header, u"Video bit depth: Unknown"));
 }
 

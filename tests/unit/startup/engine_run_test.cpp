@@ -48,7 +48,9 @@ TEST_F(StartupTest, HelpSwitchShowsTheHelpBoxAndEndsWithZero) {
 }
 
 TEST_F(StartupTest, UpgradeOnlyWithoutInstalledVersionWritesTheReturnFile) {
-  EmbedDefinition("<PROGRAMINFO>\r\nNAME:Demo App\r\nTYPE:UPGRADEONLY\r\n</PROGRAMINFO>\r\n");
+  EmbedDefinition(
+      "<PROGRAMINFO>\r\nNAME:Demo App\r\nTYPE:UPGRADEONLY\r\n</PROGRAMINFO>\r\n<INSTALL>\r\n"
+      "app.exe<TO><PROGRAMFOLDER>\r\n</INSTALL>\r\n");
   SetArguments(u"/VERYSILENT");
   EXPECT_EQ(Run(), ExitCode::kNoVersionToUpgrade);
   EXPECT_TRUE(sim.ui.shown.empty());
@@ -59,8 +61,8 @@ TEST_F(StartupTest, UpgradeOnlyWithoutInstalledVersionWritesTheReturnFile) {
 
 TEST_F(StartupTest, ConflictingAdminSettingsAlwaysShowTheirMessage) {
   EmbedDefinition(
-      "<PROGRAMINFO>\r\nNAME:A\r\n</PROGRAMINFO>\r\n<MISCELLANEOUS>\r\nALLOWNONADMIN:1\r\n"
-      "BYPASSADMINCHECK:1\r\n</MISCELLANEOUS>\r\n");
+      "<PROGRAMINFO>\r\nNAME:A\r\n</PROGRAMINFO>\r\n<PREREQUISITES>\r\nALLOWNONADMIN:1\r\n"
+      "BYPASSADMINCHECK:1\r\n</PREREQUISITES>\r\n<INSTALL>\r\napp.exe<TO><PROGRAMFOLDER>\r\n</INSTALL>\r\n");
   SetArguments(u"/VERYSILENT");
   EXPECT_EQ(Run(), ExitCode::kDefinitionError);
   ASSERT_EQ(sim.ui.shown.size(), 1u);

@@ -9,17 +9,20 @@
 #include "definition/definition_container.h"
 #include "platform/sim/sim_windows.h"
 #include "startup/engine_run.h"
+#include "tests/unit/ui/language_test_resource.h"
 
 namespace kvx::testing {
 
 inline constexpr char kMinimalDefinition[] =
-    "<PROGRAMINFO>\r\nNAME:Demo App\r\nVERSION:1.0\r\n</PROGRAMINFO>\r\n";
+    "<PROGRAMINFO>\r\nNAME:Demo App\r\nVERSION:1.0\r\n</PROGRAMINFO>\r\n<INSTALL>\r\n"
+    "app.exe<TO><PROGRAMFOLDER>\r\n</INSTALL>\r\n";
 
 class StartupTest : public ::testing::Test {
  protected:
   StartupTest() {
     sim.files.MakeFolder(u"C:\\Dist");
     sim.files.SetCurrentDirectory(u"C:\\Dist");
+    sim.system.rc_data[20] = ShippedTranslationResource();
   }
 
   // The definition as the builder embeds it: resource 17 in its container.
