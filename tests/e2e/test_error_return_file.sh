@@ -28,7 +28,7 @@ for args in "/VERYSILENT" "/PASSIVE /SILENT" "/quiet"; do
   mapfile -t lines < <(read_text "$return_file")
   assert_eq 4 "${#lines[@]}" "line count of the error-return file"
   assert_eq "$no_upgrade_reason" "${lines[0]}" "reason line"
-  assert_eq "English" "${lines[1]}" "language line"
+  assert_eq "ENGLISH" "${lines[1]}" "language line"
   assert_eq "" "${lines[2]}" "third line"
   [ -n "${lines[3]}" ] || fail "the error-return file has no detail line"
 done

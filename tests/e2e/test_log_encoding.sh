@@ -8,7 +8,10 @@ for case in "${cases[@]}"; do
   IFS='|' read -r encoding name mark <<<"$case"
   folder="$(new_distribution "$encoding" "$encoding" "$name")"
   log="$folder/Install Log-${name// /}.txt"
-  run_setup "$folder" "/DIAG"
+  # Notepad is disabled in the tests, so opening the log shows Wine's
+  # "module not found" box: answer it.
+  start_setup "$folder" "/DIAG"
+  wait_setup_answering "${RUN_LIMIT:-60}"
   assert_exit 0 "of /DIAG with a $encoding definition"
   assert_file "$log" "log of the $encoding run"
   assert_eq "$mark" "$(leading_bytes "$log" $((${#mark} / 2)))" \
