@@ -66,11 +66,14 @@ write_definition "$cwd/KVXset.dat" ansi "${DEFINITION[@]}"
 other="$(new_distribution other ansi)"
 
 export WINEDLLOVERRIDES="$override_list"
-run_setup "$folder" "/DIAG"
+# Notepad is disabled in the tests; its "module not found" box is answered.
+start_setup "$folder" "/DIAG"
+wait_setup_answering "${RUN_LIMIT:-60}"
 assert_exit 0 "of /DIAG with DLLs planted beside Setup.exe"
 [ -z "$(markers "$folder")" ] || fail "Setup.exe loaded planted DLLs from its folder: $(markers "$folder")"
 
-RUN_CWD="$cwd" run_setup "$other" "/DIAG"
+RUN_CWD="$cwd" start_setup "$other" "/DIAG"
+wait_setup_answering "${RUN_LIMIT:-60}"
 assert_exit 0 "of /DIAG with DLLs planted in the current directory"
 [ -z "$(markers "$cwd")" ] || fail "Setup.exe loaded planted DLLs from the current directory: $(markers "$cwd")"
 
