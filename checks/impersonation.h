@@ -1,7 +1,6 @@
-// Working on behalf of the logged-on standard user: whether the engine does so,
-// whether the user's identity is on right now, and what reads in that identity.
-// The token handling itself joins with the account evaluation; until then the
-// switches only keep the state, so the brackets around them are in place.
+// Working on behalf of the logged-on standard user: whether the engine does
+// so, switching the thread to that user's identity and back, and what reads
+// in that identity. Callers start only while the identity is off.
 #pragma once
 
 #include "core/engine_context.h"
@@ -15,16 +14,17 @@ inline bool ImpersonationWanted(const EngineContext& context) {
 
 inline bool Impersonating(const EngineContext& context) { return context.account.Impersonating; }
 
-inline void StartImpersonation(EngineContext& context) { context.account.Impersonating = true; }
-
-inline void EndImpersonation(EngineContext& context) { context.account.Impersonating = false; }
+// Switches to the user's saved token; a failure ends the run (code 30)
+// except in diagnostic runs. Logged when the install log is open.
+void StartImpersonation(EngineContext& context);
+// Returns to the engine's own identity; a failure ends the run the same way.
+void EndImpersonation(EngineContext& context);
 
 // %NAME% expanded in the logged-on user's environment; empty when the
 // variable is not set there (the reference comes back unchanged).
-inline text::Text UserEnvironmentValue(EngineContext& context, text::TextView name) {
-  const text::Text reference = u"%" + text::Text(name) + u"%";
-  text::Text expanded = context.platform.system.ExpandEnvironmentStrings(reference);
-  return expanded == reference ? text::Text() : expanded;
-}
+text::Text UserEnvironmentValue(EngineContext& context, text::TextView name);
+
+// Closes the saved token; the end of the run calls it.
+void CloseUserToken(EngineContext& context);
 
 }  // namespace kvx::checks

@@ -11,9 +11,14 @@
 #include "definition/item_records.h"
 #include "definition/section_table.h"
 #include "fileio/file_layer.h"
+#include "install/install_records.h"
 #include "log/install_log.h"
 #include "platform/platform.h"
 #include "ui/language.h"
+
+namespace kvx::ui {
+class MissingRequirementView;
+}
 
 namespace kvx {
 
@@ -35,6 +40,7 @@ struct EngineContext {
   AccountFacts account;
   text::Text language_name = u"English";
   ui::LanguageState Language;
+  install::InstallRecords Records;
   std::vector<text::Text> DefinitionLines;
   definition::SectionBounds Sections;
   definition::ItemLists Items;
@@ -44,6 +50,10 @@ struct EngineContext {
   platform::RegistryView CurrentRegistryView = platform::RegistryView::k32;
   fileio::FileLayer files;
   log::InstallLog log;
+
+  // --- missing-requirement window (ui/missing_requirement_controller) ---
+  // The real window once the user interface provides it; none: unattended handling.
+  ui::MissingRequirementView* MissingRequirementWindow = nullptr;
 };
 
 }  // namespace kvx

@@ -50,6 +50,8 @@ struct SetupSettings {
   Text RunTimeType = u"Application";
   Text FoundVersion;
   Text OldFolder;  // folder of the found version
+  // --- found version, for the uninstall data unit (install/uninstall_data) ---
+  Text OldUninstallerPath;  // the found installation's uninstaller
   bool UpgradeFolderUnavailable = false;
   Text WizardStyle = u"WIZARD1";
   Text WizardVariant;  // "WIZARD4", "WIZARD5", "WIZARD6" or empty
@@ -64,6 +66,14 @@ struct SetupSettings {
   bool AnimationAvailable = false;
   // One entry per custom prerequisite: the result text the log reports (then cleared).
   std::vector<Text> PrerequisiteResults;
+  // --- custom prerequisite outcomes (checks/custom_prerequisites) ---
+  std::vector<Text> OfficeVersionsToHandle;  // named by the Office/Access checker
+  bool AccessTrustedLocationWanted = false;  // SPECIALFLAG:3 asks for it during install
+  // --- running programs (install/run_program) ---
+  uint32_t LastExitCode = 0;         // of the last program RunProgramEx waited for
+  uint32_t LastUserExitCode = 0;     // of the last program RunAsLoggedOnUser waited for
+  int16_t OldUninstallerMarker = 0;  // 1 the old uninstaller runs, 2 its progress step is made
+  Text OpenProgramLevel;             // the end program's requested execution level, or empty
 
   // --- definition keys ---
   Text NAME;

@@ -41,6 +41,15 @@ struct AccountFacts {
   bool Impersonation = false;  // the engine works on behalf of the logged-on standard user
   bool Impersonating = false;  // impersonation is active right now
   int InstallMode = 100;
+
+  // --- accounts and elevation (checks/accounts) ---
+  // AccountName is the account the engine runs under; AdminTreatedAsNonAdmin
+  // the administrator handled as a standard user.
+  int UacState = -1;      // user-account-control switch x shell administrator test
+  int InstallScope = 1;   // 1 all users (HKEY_LOCAL_MACHINE), 2 current user
+  bool AdminByStandardUser = false;  // an administrator's credentials in a standard user's session
+  int FirstReadAllowNonAdmin = -1;   // ALLOWNONADMIN: as the first pass read it; -1 not yet kept
+  uintptr_t UserToken = 0;           // the logged-on user's primary token; 0 none
 };
 
 }  // namespace kvx

@@ -46,6 +46,12 @@ struct CustomPrerequisite {
   // Evaluation results, written by the requirement checks.
   bool failed = false;
   int32_t exit_code = 0;
+
+  // --- custom prerequisite outcomes (checks/custom_prerequisites) ---
+  // What the Office/Access checker reported in its failure file.
+  text::Text checker_access_label, checker_office_version, checker_service_pack, checker_page;
+  // Included installers ("<RUN>"-joined) kept for the install sequence.
+  text::Text installer_list;
 };
 
 struct FileAssociation {

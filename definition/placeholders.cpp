@@ -1,5 +1,7 @@
 #include "definition/placeholders.h"
 
+#include <algorithm>
+
 #include "checks/impersonation.h"
 #include "definition/placeholders_failure.h"
 #include "definition/placeholders_internal.h"
@@ -32,13 +34,32 @@ void CorrectLine(LineState& state, Text& line) {
 
 namespace placeholders {
 
+// The placeholder names are upper-case ASCII and need no conversion.
+Text UpperName(TextView name) {
+  const bool upper_ascii = std::all_of(name.begin(), name.end(), [](char16_t c) {
+    return c < 0x80 && !(c >= u'a' && c <= u'z');
+  });
+  return upper_ascii ? Text(name) : text::ToUpper(name);
+}
+
+bool CannotHold(const Text& line, TextView open) {
+  const char16_t first = open.empty() ? u'\0' : open[0];
+  const bool letter = (first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z');
+  return !open.empty() && !letter && line.find(first) == text::npos;
+}
+
+// Most lines hold no placeholder at all; the upper-cased form is made once per
+// call and again only where a value was put in.
 void ReplaceEach(Text& line, TextView open, TextView close, const Replacer& replacer) {
+  if (CannotHold(line, open)) return;
+  const Text open_upper = UpperName(open), close_upper = UpperName(close);
+  Text upper = text::ToUpper(line);
   size_t from = 0;
   while (from < line.size()) {
-    const size_t start = text::FindNoCase(line, open, from);
+    const size_t start = upper.find(open_upper, from);
     if (start == text::npos) return;
     const size_t inner = start + open.size();
-    const size_t close_at = close.empty() ? inner : text::FindNoCase(line, close, inner);
+    const size_t close_at = close.empty() ? inner : upper.find(close_upper, inner);
     if (close_at == text::npos) return;
     const size_t end = close_at + close.size();
     auto value = replacer(TextView(line).substr(inner, close_at - inner), start, end);
@@ -47,6 +68,7 @@ void ReplaceEach(Text& line, TextView open, TextView close, const Replacer& repl
       continue;
     }
     line.replace(start, end - start, *value);
+    upper = text::ToUpper(line);
     from = start + value->size();
   }
 }

@@ -32,6 +32,29 @@ constexpr Section kUpgradeFolderSections[] = {
     Section::kRegistry,      Section::kUninstallFiles, Section::kUninstallRegistry,
     Section::kDisclaimer,    Section::kRunPrograms,  Section::kUninstallRunPrograms};
 
+// A line is compared with the markers only where it holds a character that
+// begins one, instead of searching the whole line once per marker.
+void NoteMarkers(SectionBounds& sections, text::TextView upper, uint16_t number) {
+  static const text::Text first_characters = [] {
+    text::Text firsts;
+    for (const auto& m : SectionMarkerTable()) {
+      for (const char16_t c : {m.start[0], m.end[0]}) {
+        if (firsts.find(c) == text::npos) firsts.push_back(c);
+      }
+    }
+    return firsts;
+  }();
+  const auto& markers = SectionMarkerTable();
+  for (size_t at = upper.find_first_of(first_characters); at != text::npos;
+       at = upper.find_first_of(first_characters, at + 1)) {
+    const auto rest = upper.substr(at);
+    for (size_t s = 0; s < kSectionCount; ++s) {
+      if (rest.starts_with(markers[s].start)) sections.bounds[s].start = number;
+      if (rest.starts_with(markers[s].end)) sections.bounds[s].end = number;
+    }
+  }
+}
+
 }  // namespace
 
 const std::array<SectionMarkers, kSectionCount>& SectionMarkerTable() {
@@ -74,14 +97,9 @@ void FindSections(EngineContext& context) {
   auto& sections = context.Sections;
   sections = SectionBounds{};
   const auto& lines = context.DefinitionLines;
-  const auto& markers = SectionMarkerTable();
   for (size_t i = 0; i < lines.size(); ++i) {
     const auto upper = text::ToUpper(text::Trim(lines[i]));
-    const auto number = static_cast<uint16_t>(i + 1);
-    for (size_t s = 0; s < kSectionCount; ++s) {
-      if (text::Contains(upper, markers[s].start)) sections.bounds[s].start = number;
-      if (text::Contains(upper, markers[s].end)) sections.bounds[s].end = number;
-    }
+    NoteMarkers(sections, upper, static_cast<uint16_t>(i + 1));
   }
   CopyUpgradeFileLines(sections, lines);
 }

@@ -30,15 +30,10 @@ auto InUserHive(EngineContext& context, RegistryRoot root, Operation operation) 
     return operation();
   }
   const bool started_here = !checks::Impersonating(context);
-  if (started_here) {
-    if (context.settings.InstallInProgress) context.log.LogEvent(u"Starting Impersonation");
-    checks::StartImpersonation(context);
-  }
+  // Starting and ending write their own log lines.
+  if (started_here) checks::StartImpersonation(context);
   auto result = operation();
-  if (started_here && checks::Impersonating(context)) {
-    if (context.settings.InstallInProgress) context.log.LogEvent(u"Ending Impersonation");
-    checks::EndImpersonation(context);
-  }
+  if (started_here && checks::Impersonating(context)) checks::EndImpersonation(context);
   return result;
 }
 
@@ -160,11 +155,11 @@ int WriteRegistryValue(EngineContext& context, RegistryRoot root, TextView key, 
 
 int DeleteRegistryKey(EngineContext& context, RegistryRoot root, TextView parent, TextView name) {
   const Text key = parent.empty() ? Text(name) : Text(parent) + u"\\" + Text(name);
-  // The plain delete call works in the engine's own (32-bit) view.
-  const auto view = StatementViewIs64(context) ? RegistryView::k64 : RegistryView::k32;
+  // Deleted in the view the parent was opened in, so a statement marked for
+  // the other view removes the key it names and its undo record is true.
   return InUserHive(context, root, [&] {
     if (!CanOpen(context, root, parent)) return static_cast<int>(we::kInvalidHandle);
-    return static_cast<int>(context.platform.registry.DeleteKey(root, key, view));
+    return static_cast<int>(context.platform.registry.DeleteKey(root, key, View(context)));
   });
 }
 

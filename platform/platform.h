@@ -7,9 +7,11 @@
 #include "platform/fonts.h"
 #include "platform/processes.h"
 #include "platform/registry.h"
+#include "platform/security.h"
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/ui.h"
+#include "platform/web.h"
 
 namespace kvx::platform {
 
@@ -23,6 +25,10 @@ struct Platform {
   Clock& clock;
   // Font lookup for the language support; without it every font counts as installed.
   Fonts* fonts = nullptr;
+  // Network state and browser lookup; without it the computer counts as offline.
+  Web* web = nullptr;
+  // Account facts and impersonation; without it the run counts as an administrator's.
+  Security* security = nullptr;
 };
 
 }  // namespace kvx::platform

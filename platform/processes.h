@@ -38,6 +38,24 @@ class Processes {
   // CreateProcessW with a full command line.
   virtual WinError CreateProcess(TextView command_line, TextView folder, int show, bool wait,
                                  ProcessResult& result) = 0;
+
+  // --- running programs (install/run_program) ---
+  // The defaults answer as a system without these services would.
+  // SHGetFileInfoW with SHGFI_EXETYPE: low word "PE", "NE" or "MZ", high word the
+  // Windows version a GUI program expects (0 for console programs and batch
+  // files); 0 for anything that is not a program.
+  virtual uint32_t GetExeType(TextView /*path*/) { return 0; }
+  // CreateProcessWithTokenW with a primary token: no logon flags, the command
+  // line as given, no environment block; waits (pumping window messages) when asked.
+  virtual WinError CreateProcessWithToken(uintptr_t /*token*/, TextView /*command_line*/,
+                                          TextView /*folder*/, bool /*hidden*/, bool /*wait*/,
+                                          ProcessResult& result) {
+    result = {};
+    return win_error::kCallNotImplemented;
+  }
+  // The last sub-authority of the process token's integrity label
+  // (0x2000 medium, 0x3000 high); 0 when the process or its token cannot be read.
+  virtual uint32_t GetIntegrityLevel(uint32_t /*process_id*/) { return 0; }
 };
 
 }  // namespace kvx::platform

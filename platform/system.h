@@ -70,6 +70,15 @@ class System {
   // The running program's own resources: RCDATA by number.
   virtual WinError LoadRcData(int id, std::vector<uint8_t>& bytes) = 0;
 
+  // --- module resources (install/execution_level) ---
+  // A resource of another program file, loaded as a data file only (its code
+  // never runs): type and id by number, as "#24" and "#1" name them.
+  virtual WinError LoadModuleResource(TextView /*module_path*/, int /*type*/, int /*id*/,
+                                      std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    return win_error::kCallNotImplemented;
+  }
+
   // Text in the system's ANSI code page (code page 0) or any other code page.
   virtual Text MultiByteToText(const uint8_t* bytes, size_t count, uint32_t code_page) = 0;
   virtual std::vector<uint8_t> TextToMultiByte(TextView text, uint32_t code_page) = 0;

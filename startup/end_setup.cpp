@@ -1,5 +1,6 @@
 #include "startup/end_setup.h"
 
+#include "checks/impersonation.h"
 #include "log/install_log.h"
 #include "startup/command_line.h"
 
@@ -21,7 +22,8 @@ void ShowLogIfAsked(EngineContext& context) {
 
 void EndSetup(EngineContext& context) {
   log::DeleteRunTempFiles(context);
-  // Audio and the standard user's saved token are released here once they exist.
+  // Audio is stopped here once it exists.
+  checks::CloseUserToken(context);
   context.files.CloseU(fileio::kAllSlots);
   ShowLogIfAsked(context);
   if (!context.settings.WorkFolder.empty()) {

@@ -1,7 +1,11 @@
 #include "startup/second_stage.h"
 
+#include "checks/accounts.h"
+#include "checks/custom_prerequisites_step.h"
+#include "checks/hardware_checks.h"
 #include "checks/redirection.h"
 #include "checks/system_info.h"
+#include "checks/windows_support.h"
 #include "definition/non_admin_check.h"
 #include "definition/placeholders.h"
 #include "definition/resolve_folders.h"
@@ -26,9 +30,9 @@ void TestRedirectionSwitch(EngineContext& context) {
   if (!checks::DisableFileSystemRedirection(context) ||
       !checks::RevertFileSystemRedirection(context)) {
     FatalEnd(context,
-             u"Error: 64-bit file system redirection could not be switched. This program cannot "
-             u"be installed.",
-             u"64-bit file system redirection could not be switched.",
+             u"Error: 64-Bit file redirection not working correctly. You cannot install this "
+             u"program.",
+             u"64-Bit file redirection is not working correctly.",
              ExitCode::kRedirectionFailed);
   }
 }
@@ -142,14 +146,22 @@ void InitialLoad(EngineContext& context) {
   ReadBuilderVersion(context);
   s.InstallSourceFolder = definition::WithoutTrailingBackslash(s.SetupFolder);
   if (!s.OSDIAG.empty()) checks::DetectOperatingSystem(context);
+  checks::CheckWindowsSupport(context);
   TestRedirectionSwitch(context);
+  checks::MergePrerequisiteOsCodes(context);
+  checks::CheckNoInstallOs(context);
   RejectConflictingAdminSettings(context);
+  install::SetInstallRegistryView(context);
+  checks::RememberFirstReadAllowNonAdmin(context);
+  checks::EvaluateAccount(context);
   definition::ResolveSystemFolders(context);
   PrepareUpdateModule(context);
+  checks::CheckHardware(context);
   PrepareFolders(context);
   s.UpgradeFolderUnavailable =
       s.DeclaredType == u"ApplicationWithUpgradeSupport" && s.FoundVersion.empty();
   definition::RunSecondSettingsPass(context);
+  checks::CheckCustomPrerequisites(context);
   SetDefaultInstallFolder(context);
   context.folders.ProgramFolder = s.DefaultInstallFolder;
 }

@@ -14,26 +14,6 @@ constexpr char16_t kFailedTail[] =
     u"Notepad) in the folder to determine the original filename/location of the file(s) and "
     u"manually restore to avoid losing data! When you click OK, Setup will end.";
 
-text::Text FirstLineOf(EngineContext& context, const text::Text& path) {
-  auto& files = context.files;
-  const int slot = files.FreeFileU();
-  text::Text line;
-  files.OpenForInput(path, slot);
-  files.LineInputU(slot, line);
-  files.CloseU(slot);
-  return text::Trim(line);
-}
-
-bool BelongsToThisProgram(EngineContext& context, const text::Text& folder) {
-  const auto list = folder + u"\\" + kUpgradeFileList;
-  if (!context.files.FileExistsU(list)) return false;
-  try {
-    return FirstLineOf(context, list) == context.settings.NAME + context.settings.VERSION;
-  } catch (const FileError&) {
-    return false;
-  }
-}
-
 void ShowUnlessVerySilent(EngineContext& context, text::TextView message) {
   context.settings.MessageText = text::Text(message);
   if (context.settings.RunMode != RunMode::kVerySilent) ShowMessage(context, message);
@@ -57,8 +37,9 @@ void ShowUnlessVerySilent(EngineContext& context, text::TextView message) {
 }  // namespace
 
 void RecoverInterruptedUpgrade(EngineContext& context) {
-  const auto folder = context.folders.TempFolder + u"\\" + kUpgradeTempFolder;
-  if (!context.files.FolderExistsU(folder) || !BelongsToThisProgram(context, folder)) return;
+  const auto folder = context.folders.TempFolder + u"\\" + install::kUpgradeTempFolder;
+  if (!context.files.FolderExistsU(folder)) return;
+  if (!install::UpgradeDataBelongsToThisProgram(context, folder)) return;
   ShowUnlessVerySilent(context, text::Text(kIntro) +
                                     u"When you click OK, Setup is going to try to restore that "
                                     u"data to its original location. This may take anywhere from "

@@ -6,9 +6,6 @@
 
 namespace kvx::startup {
 
-inline constexpr char16_t kUpgradeTempFolder[] = u"KVXUpgradeTemp";
-inline constexpr char16_t kUpgradeFileList[] = u"upgfilelist.dat";
-
 void RecoverInterruptedUpgrade(EngineContext& context);
 
 }  // namespace kvx::startup

@@ -25,6 +25,7 @@ class SimProcesses : public platform::Processes {
     platform::ProcessStart start;
     Text command_line;
     WinError error = 0;
+    uintptr_t token = 0;  // CreateProcessWithToken's token; 0 for the other starts
   };
 
   void AddProgram(TextView path, uint32_t exit_code, std::function<void()> effect = {});
@@ -35,6 +36,17 @@ class SimProcesses : public platform::Processes {
   WinError CreateProcess(TextView command_line, TextView folder, int show, bool wait,
                          platform::ProcessResult& result) override;
 
+  // --- running programs (sim_process_tokens.cpp) ---
+  // Without a set type: .bat and .cmd files are console programs, .com files
+  // MS-DOS programs, scripted .exe programs Windows programs, others no program.
+  void SetExeType(TextView path, uint32_t exe_type);
+  // Processes count as medium integrity (0x2000) unless set otherwise.
+  void SetIntegrityLevel(uint32_t process_id, uint32_t level);
+  uint32_t GetExeType(TextView path) override;
+  WinError CreateProcessWithToken(uintptr_t token, TextView command_line, TextView folder,
+                                  bool hidden, bool wait, platform::ProcessResult& result) override;
+  uint32_t GetIntegrityLevel(uint32_t process_id) override;
+
  private:
   const Program* FindProgram(TextView path) const;
   const Program* ProgramOfCommandLine(TextView command_line) const;
@@ -42,6 +54,8 @@ class SimProcesses : public platform::Processes {
 
   std::map<Text, Program> programs_;  // by upper-case path
   std::vector<Start> starts_;
+  std::map<Text, uint32_t> exe_types_;          // by upper-case path
+  std::map<uint32_t, uint32_t> integrity_levels_;  // by process id
 };
 
 }  // namespace kvx::sim

@@ -63,6 +63,10 @@ class SimSystem : public platform::System {
   Text GetWindowsDirectory() override { return windows_dir; }
   WinError GetSpecialFolder(int csidl, Text& path) override;
   WinError LoadRcData(int id, std::vector<uint8_t>& bytes) override;
+  // --- module resources (sim_module_resources.cpp) ---
+  void SetModuleResource(TextView module_path, int type, int id, std::vector<uint8_t> bytes);
+  WinError LoadModuleResource(TextView module_path, int type, int id,
+                              std::vector<uint8_t>& bytes) override;
   Text MultiByteToText(const uint8_t* bytes, size_t count, uint32_t code_page) override;
   std::vector<uint8_t> TextToMultiByte(TextView text, uint32_t code_page) override;
   Text UpperCase(TextView text) override { return text::SimpleUpper(text); }
@@ -71,6 +75,8 @@ class SimSystem : public platform::System {
  private:
   void ResetEnvironment();
   std::map<Text, std::pair<Text, Text>> environment_;  // upper name -> (name, value)
+  // Other program files' resources: upper-case path -> (type, id) -> bytes.
+  std::map<Text, std::map<std::pair<int, int>, std::vector<uint8_t>>> module_resources_;
 };
 
 }  // namespace kvx::sim

@@ -6,6 +6,7 @@ SimWindows::SimWindows(bool windows_64)
     : system(windows_64),
       platform_{files, registry, system, processes, shell, ui, clock} {
   platform_.fonts = &fonts;
+  platform_.security = &security;
   files.SetWindows64(windows_64);
   registry.SetWindows64(windows_64);
   CreateStandardFolders();

@@ -9,6 +9,7 @@
 #include "platform/sim/sim_fonts.h"
 #include "platform/sim/sim_processes.h"
 #include "platform/sim/sim_registry.h"
+#include "platform/sim/sim_security.h"
 #include "platform/sim/sim_shell.h"
 #include "platform/sim/sim_system.h"
 #include "platform/sim/sim_ui.h"
@@ -31,6 +32,7 @@ class SimWindows {
   SimUi ui;
   SimClock clock;
   SimFonts fonts;
+  SimSecurity security;
 
  private:
   void CreateStandardFolders();

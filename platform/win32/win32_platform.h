@@ -7,15 +7,21 @@
 #include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_registry.h"
+#include "platform/win32/win32_security.h"
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_ui.h"
+#include "platform/win32/win32_web.h"
 
 namespace kvx::win32 {
 
 class Win32Windows {
  public:
-  Win32Windows() { platform_.fonts = &fonts_; }
+  Win32Windows() {
+    platform_.fonts = &fonts_;
+    platform_.security = &security_;
+    platform_.web = &web_;
+  }
   Win32Windows(const Win32Windows&) = delete;
   Win32Windows& operator=(const Win32Windows&) = delete;
 
@@ -31,6 +37,8 @@ class Win32Windows {
   Win32Ui ui_;
   Win32Clock clock_;
   Win32Fonts fonts_;
+  Win32Security security_;
+  Win32Web web_;
   platform::Platform platform_{files_, registry_, system_, processes_, shell_, ui_, clock_};
 };
 

@@ -11,6 +11,13 @@ class Win32Processes final : public platform::Processes {
                                   platform::ProcessResult& result) override;
   platform::WinError CreateProcess(text::TextView command_line, text::TextView folder, int show,
                                    bool wait, platform::ProcessResult& result) override;
+
+  // --- running programs (win32_process_tokens.cpp) ---
+  uint32_t GetExeType(text::TextView path) override;
+  platform::WinError CreateProcessWithToken(uintptr_t token, text::TextView command_line,
+                                            text::TextView folder, bool hidden, bool wait,
+                                            platform::ProcessResult& result) override;
+  uint32_t GetIntegrityLevel(uint32_t process_id) override;
 };
 
 }  // namespace kvx::win32

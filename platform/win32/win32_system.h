@@ -32,6 +32,9 @@ class Win32System final : public platform::System {
   WinError GetSpecialFolder(int csidl, Text& path) override;
 
   WinError LoadRcData(int id, std::vector<uint8_t>& bytes) override;
+  // win32_module_resources.cpp
+  WinError LoadModuleResource(TextView module_path, int type, int id,
+                              std::vector<uint8_t>& bytes) override;
 
   Text MultiByteToText(const uint8_t* bytes, size_t count, uint32_t code_page) override;
   std::vector<uint8_t> TextToMultiByte(TextView text, uint32_t code_page) override;

@@ -34,6 +34,7 @@ class StartupTest : public ::testing::Test {
     sim.system.command_line = u"\"C:\\Dist\\Setup.exe\" " + std::u16string(args);
   }
   ExitCode Run() {
+    context.reset();
     context = std::make_unique<EngineContext>(sim.platform());
     return startup::RunEngine(*context);
   }

@@ -1,0 +1,92 @@
+#include "install/add_remove_entry.h"
+
+#include "install/uninstall_data.h"
+#include "install/uninstaller_commands.h"
+
+namespace kvx::install {
+namespace {
+
+namespace rt = platform::reg_type;
+
+bool IsWebAddress(TextView value) {
+  const Text upper = text::ToUpper(value);
+  return text::StartsWith(upper, u"HTTP") || text::StartsWith(upper, u"WWW");
+}
+
+class ValueList {
+ public:
+  void String(TextView name, TextView value) {
+    values_.push_back({Text(name), RegistryData::FromText(value), rt::kSz});
+  }
+  void Number(TextView name, int32_t value) {
+    values_.push_back({Text(name), RegistryData::FromNumber(value), rt::kDword});
+  }
+  void TextIfSet(TextView name, TextView value) {
+    if (!value.empty()) String(name, value);
+  }
+  void WebAddress(TextView name, TextView value) {
+    if (IsWebAddress(value)) String(name, value);
+  }
+  std::vector<AddRemoveValue> Take() { return std::move(values_); }
+
+ private:
+  std::vector<AddRemoveValue> values_;
+};
+
+Text DisplayName(const EngineContext& context) {
+  if (!IsPatchInstall(context)) return NameWithVersion(context);
+  return context.settings.FoundVersion + u" - Update: " + NameWithVersion(context);
+}
+
+}  // namespace
+
+Text AddRemoveKey(const EngineContext& context) {
+  return kUninstallKeyBase + NameWithVersion(context);
+}
+
+RegistryRoot AddRemoveRoot(const EngineContext& context) {
+  return context.account.InstallScope == 1 ? RegistryRoot::kLocalMachine
+                                           : RegistryRoot::kCurrentUser;
+}
+
+std::vector<AddRemoveValue> AddRemoveValues(const EngineContext& context) {
+  const auto& settings = context.settings;
+  const auto& publisher = context.Items.publisher;
+  const auto& account = context.account;
+  ValueList values;
+  values.String(u"DisplayName", DisplayName(context));
+  if (!IsPatchInstall(context)) values.String(u"DisplayVersion", text::Trim(settings.VERSION));
+  values.String(u"UninstallString", UninstallString(context.Records.UninstallerPath,
+                                                    context.Records.UninstallDataPath));
+  values.TextIfSet(u"DisplayIcon", settings.ARPICON);
+  values.TextIfSet(u"Publisher", publisher.PUBLISHER);
+  values.WebAddress(u"URLInfoAbout", publisher.PUBLISHERURL);
+  values.WebAddress(u"HelpLink",
+                    publisher.SUPPORTURL.empty() ? publisher.PUBLISHERURL : publisher.SUPPORTURL);
+  values.Number(u"NoModify", 1);
+  values.Number(u"NoRepair", 1);
+  const double kilobytes = text::RoundHalfEven(context.files.InstalledKilobytes());
+  if (kilobytes > 0) values.Number(u"EstimatedSize", static_cast<int32_t>(kilobytes));
+  values.String(u"InstallLocation", context.folders.ProgramFolder + u"\\");
+  values.Number(u"KVXSetupInstallMode", account.InstallMode);
+  values.String(u"KVXSetupInstallUser", text::Trim(account.AccountName));
+  values.String(u"KVXSetupInstallLOUser", text::Trim(account.LoggedOnUser));
+  return values.Take();
+}
+
+void WriteAddRemoveEntry(EngineContext& context) {
+  if (context.settings.UNINSTALLERNAME.empty()) return;
+  SetInstallRegistryView(context);
+  const RegistryRoot root = AddRemoveRoot(context);
+  const Text key = AddRemoveKey(context);
+  if (CreateRegistryKey(context, root, key) != 0) return;
+  for (const auto& value : AddRemoveValues(context)) {
+    uint32_t type = value.type;
+    WriteRegistryValue(context, root, key, value.name, value.data, type);
+  }
+  const TextView root_name =
+      root == RegistryRoot::kLocalMachine ? u"HKEY_LOCAL_MACHINE\\" : u"HKEY_CURRENT_USER\\";
+  context.Records.UninstallRegistryLines.push_back(u"DELETEKEY:" + Text(root_name) + key);
+}
+
+}  // namespace kvx::install

@@ -1,0 +1,71 @@
+// The record lists that end up in the uninstall data file. Every install phase
+// appends what it changed, at the moment it changes it; the rollback reads the
+// same lists. Each list is an ordered list of text lines.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/text.h"
+
+namespace kvx {
+struct EngineContext;
+}
+
+namespace kvx::install {
+
+// --- backups and rollback (install/backups, install/rollback) ---
+// One backup set of this run: a numbered folder below the program folder
+// with its index file.
+struct BackupSet {
+  int number = 0;      // 0 until the run's first backup chooses the set
+  int index_slot = 0;  // file slot of the open index; 0 when closed
+  int count = 0;       // backups kept in the set by this run
+};
+
+// Undo operations owned by the units whose changes the rollback reverses.
+// The install sequence fills them; an empty one leaves its change in place.
+struct RollbackHooks {
+  // The shared-DLL counter in remove mode: 2 when the count reached zero.
+  std::function<int(EngineContext&, text::TextView path, bool is_64bit)> ReleaseSharedDll;
+  std::function<bool(EngineContext&, text::TextView path, bool is_64bit)> Unregister;
+  // Set only when a restore point was planned for this install.
+  std::function<bool(EngineContext&)> RemoveRestorePoint;
+};
+
+// A scheduled task the uninstaller acts on, recorded when the install made it.
+struct UninstallTaskEntry {
+  text::Text action;      // "UNINSTALLDELETE", "UNINSTALLCREATE" or "UNINSTALLRUN"
+  text::Text definition;  // the task's key lines, CR LF separated
+};
+
+struct InstallRecords {
+  std::vector<text::Text> InstalledFiles;          // DLL/OCX entries carry view and reg markers
+  std::vector<text::Text> UninstallFiles;          // paths and folder patterns to remove
+  std::vector<text::Text> KeepList;                // paths never to be removed
+  std::vector<text::Text> CreatedFolders;          // in creation order
+  std::vector<text::Text> ParentFolders;           // above the installation folder, deepest first
+  std::vector<text::Text> OldVersionRegistryLines;
+  std::vector<text::Text> UninstallRegistryLines;  // definition lines, fonts, undo records, ARP line
+  std::vector<text::Text> UninstallRunLines;
+  std::vector<text::Text> UninstallTaskEntries;
+  text::Text UninstallDataPath;
+  text::Text UninstallDataNumber;
+  text::Text UninstallerPath;
+
+  // --- backups and rollback (install/backups, install/rollback) ---
+  BackupSet SystemBackups;
+  BackupSet OverwriteBackups;
+  int InUseFolderNumber = 0;           // the restart processing's folder number
+  bool RolledBack = false;
+  RollbackHooks Undo;
+
+  // --- uninstall data file (install/uninstall_data) ---
+  // Filled by the units named; read when the data file is written.
+  std::vector<UninstallTaskEntry> UninstallTasks;  // task loop: one per created task
+  bool WizardCreatedProgramFolder = false;         // wizard: the folder did not exist before
+  text::Text OfficeFirstRunAdded;       // integrations: each Office version + ","
+  text::Text PatchedProgramDataPath;    // the patched program's data file, set by the patch rewrite
+};
+
+}  // namespace kvx::install

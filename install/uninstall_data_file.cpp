@@ -1,0 +1,112 @@
+// Choosing the uninstall data file's name and writing the file.
+#include "install/uninstall_data_internal.h"
+#include "startup/end_setup.h"
+
+namespace kvx::install {
+namespace {
+
+constexpr int kLastDataFileNumber = 999;
+constexpr uint32_t kHiddenReadOnly =
+    platform::file_attribute::kHidden | platform::file_attribute::kReadOnly;
+
+Text DataFileName(int number) {
+  return number == 0 ? Text(u"KVXun.dat") : u"KVXun" + text::FromInt(number) + u".dat";
+}
+
+// A name is taken by any file that opens; one that does not is free.
+bool Opens(EngineContext& context, const Text& path) {
+  const int slot = context.files.FreeFileU();
+  if (slot == 0) return false;
+  try {
+    context.files.OpenForInput(path, slot);
+  } catch (const FileError&) {
+    return false;
+  }
+  context.files.CloseU(slot);
+  return true;
+}
+
+}  // namespace
+
+namespace uninstall_data {
+
+Lines ReadTextLines(EngineContext& context, TextView path, fileio::TextEncoding* encoding) {
+  auto& files = context.files;
+  const int slot = files.FreeFileU();
+  const fileio::OpenResult opened = files.OpenForInput(path, slot);
+  if (encoding) *encoding = opened.detected;
+  Lines lines;
+  Text line;
+  try {
+    for (bool more = true; more;) {
+      more = files.LineInputU(slot, line);
+      if (more || !line.empty()) lines.push_back(line);
+    }
+  } catch (const FileError&) {
+    files.CloseU(slot);
+    throw;
+  }
+  files.CloseU(slot);
+  return lines;
+}
+
+Text JoinLines(const Lines& lines) {
+  size_t size = 0;
+  for (const auto& line : lines) size += line.size() + 2;
+  Text joined;
+  joined.reserve(size);
+  for (const auto& line : lines) joined.append(line).append(u"\r\n");
+  return joined;
+}
+
+}  // namespace uninstall_data
+
+void ChooseUninstallDataFile(EngineContext& context) {
+  const Text folder = context.folders.ProgramFolder + u"\\";
+  int number = 0;
+  while (number < kLastDataFileNumber && Opens(context, folder + DataFileName(number))) ++number;
+  context.Records.UninstallDataPath = folder + DataFileName(number);
+  context.Records.UninstallDataNumber = text::FromInt(number);
+}
+
+// The definition's lines come first in each list, ahead of anything a phase added.
+void SeedUninstallRecords(EngineContext& context) {
+  const auto& items = context.Items;
+  auto& records = context.Records;
+  const auto prepend = [](std::vector<Text>& list, const std::vector<Text>& lines) {
+    list.insert(list.begin(), lines.begin(), lines.end());
+  };
+  prepend(records.UninstallFiles, items.uninstall_files);
+  prepend(records.KeepList, items.kept_files);
+  prepend(records.UninstallRegistryLines, items.uninstall_registry);
+  prepend(records.UninstallRunLines, items.uninstall_run_programs);
+}
+
+std::vector<Text> UninstallDataLines(EngineContext& context) {
+  const auto& records = context.Records;
+  std::vector<Text> lines;
+  lines.reserve(64 + records.InstalledFiles.size() + records.UninstallFiles.size() +
+                records.CreatedFolders.size() + records.UninstallRegistryLines.size());
+  uninstall_data::AddHeader(context, lines);
+  uninstall_data::AddProgramInfo(context, lines);
+  uninstall_data::AddMiscellaneous(context, lines);
+  uninstall_data::AddFiles(context, lines);
+  uninstall_data::AddRegistryAndRest(context, lines);
+  return lines;
+}
+
+bool WriteUninstallData(EngineContext& context) {
+  const Text& path = context.Records.UninstallDataPath;
+  try {
+    // One write of the whole text: the same bytes as line-by-line output.
+    context.files.WriteTextFile(path, uninstall_data::JoinLines(UninstallDataLines(context)));
+  } catch (const FileError&) {
+    context.settings.MessageText = kUninstallDataErrorMessage;
+    startup::ShowMessage(context, kUninstallDataErrorMessage);
+    return false;
+  }
+  context.files.SetAttrU(path, kHiddenReadOnly);
+  return true;
+}
+
+}  // namespace kvx::install

@@ -1,0 +1,99 @@
+// <UNINSTALLFILES>, <REGISTRY> and the closing sections of the uninstall data
+// file, and the KEEP list that keeps paths out of it.
+#include "install/uninstall_data_internal.h"
+#include "log/install_log.h"
+#include "startup/command_line.h"
+
+namespace kvx::install {
+namespace {
+
+// The KEEP list upper-cased once, for the many paths a data file lists.
+class KeptFiles {
+ public:
+  explicit KeptFiles(EngineContext& context) : context_(context) {
+    for (const auto& entry : context.Records.KeepList)
+      kept_.push_back(text::ToUpper(text::Trim(entry)));
+  }
+
+  bool Matches(TextView path) const {
+    if (kept_.empty()) return false;
+    const Text wanted = text::ToUpper(text::Trim(path));
+    bool kept = false;
+    for (const auto& entry : kept_) {
+      if (entry != wanted) continue;
+      kept = true;
+      context_.log.LogLine(
+          u" - WARNING: The following file was specified by the creator of this installer to "
+          u"NOT be uninstalled and will not be added to be uninstalled: " +
+          Text(path));
+    }
+    return kept;
+  }
+
+ private:
+  EngineContext& context_;
+  std::vector<Text> kept_;
+};
+
+Text LogCopyPath(EngineContext& context) {
+  const bool wanted =
+      context.log.KeepsLog() || startup::HasSwitch(context.settings.CommandArgs, u"/SHOWLOG");
+  if (!wanted) return Text();
+  return context.folders.ProgramFolder + u"\\" +
+         (IsPatchInstall(context) ? log::kLastPatchLogCopyName : log::kLastLogCopyName);
+}
+
+}  // namespace
+
+bool IsKeptFile(EngineContext& context, TextView path) { return KeptFiles(context).Matches(path); }
+
+namespace uninstall_data {
+
+void AddFiles(EngineContext& context, Lines& lines) {
+  const auto& records = context.Records;
+  const KeptFiles kept(context);
+  lines.push_back(u"<UNINSTALLFILES>");
+  // Removal undoes the install: last installed first.
+  for (auto it = records.InstalledFiles.rbegin(); it != records.InstalledFiles.rend(); ++it) {
+    if (!kept.Matches(*it)) lines.push_back(*it);
+  }
+  if (!records.UninstallerPath.empty() &&
+      !text::EqualsNoCase(context.settings.DeclaredType, u"Patch")) {
+    lines.push_back(records.UninstallerPath);
+  }
+  for (const auto& file : records.UninstallFiles) {
+    if (!kept.Matches(file)) lines.push_back(file);
+  }
+  const Text log_copy = LogCopyPath(context);
+  if (!log_copy.empty()) lines.push_back(log_copy);
+  if (!records.CreatedFolders.empty()) {
+    lines.push_back(kCreatedFoldersFlag);
+    lines.insert(lines.end(), records.CreatedFolders.rbegin(), records.CreatedFolders.rend());
+  }
+  lines.push_back(u"</UNINSTALLFILES>");
+}
+
+void AddRegistryAndRest(const EngineContext& context, Lines& lines) {
+  const auto& records = context.Records;
+  lines.push_back(u"<REGISTRY>");
+  lines.insert(lines.end(), records.OldVersionRegistryLines.begin(),
+               records.OldVersionRegistryLines.end());
+  lines.insert(lines.end(), records.UninstallRegistryLines.begin(),
+               records.UninstallRegistryLines.end());
+  lines.push_back(u"</REGISTRY>");
+  if (!records.UninstallRunLines.empty()) {
+    lines.push_back(u"<RUNPROGRAMS>");
+    lines.insert(lines.end(), records.UninstallRunLines.begin(), records.UninstallRunLines.end());
+    lines.push_back(u"</RUNPROGRAMS>");
+  }
+  if (!records.ParentFolders.empty()) {
+    lines.push_back(u"<REMOVEPROGRAMFOLDERS>");
+    lines.insert(lines.end(), records.ParentFolders.begin(), records.ParentFolders.end());
+    lines.push_back(u"</REMOVEPROGRAMFOLDERS>");
+  }
+  lines.push_back(u"*****END OF UNINSTALL DEFINITION FILE FOR " + NameWithVersion(context) +
+                  u"*****");
+}
+
+}  // namespace uninstall_data
+}  // namespace kvx::install

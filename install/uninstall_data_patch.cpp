@@ -1,0 +1,101 @@
+// A patch chains its own uninstall into the data file of the program it
+// patches, so that uninstalling the program removes the patch first.
+#include "install/rollback.h"
+#include "install/uninstall_data_internal.h"
+#include "install/uninstaller_commands.h"
+#include "log/install_log.h"
+#include "startup/end_setup.h"
+#include "ui/lang_text.h"
+
+namespace kvx::install {
+namespace {
+
+using uninstall_data::Lines;
+
+constexpr int kPatchFailureText = 37;
+constexpr char16_t kPatchFailureReason[] =
+    u"Could not modify the uninstall settings file for the program to patch.";
+constexpr uint32_t kHiddenReadOnly =
+    platform::file_attribute::kHidden | platform::file_attribute::kReadOnly;
+
+Lines ChainPatchUninstall(const Lines& original, const Text& command) {
+  Lines lines;
+  lines.reserve(original.size() + 4);
+  bool chained = false;
+  for (const auto& line : original) {
+    const Text upper = text::ToUpper(line);
+    if (!chained && text::Contains(upper, u"*****END")) {
+      lines.insert(lines.end(), {u"<RUNPROGRAMS>", command, u"</RUNPROGRAMS>", u""});
+      chained = true;
+    }
+    lines.push_back(line);
+    if (text::Contains(upper, u"<RUNPROGRAMS>")) {
+      lines.push_back(command);
+      chained = true;
+    }
+  }
+  // A file cut short before its end line still gets the chained uninstall.
+  if (!chained) lines.insert(lines.end(), {u"<RUNPROGRAMS>", command, u"</RUNPROGRAMS>"});
+  return lines;
+}
+
+// The program's file keeps its attributes; only its content changes.
+void ReplaceDataFile(EngineContext& context, TextView path, const Text& replacement) {
+  auto& files = context.files;
+  const uint32_t attributes = files.GetAttr(path);
+  files.SetAttrU(path, platform::file_attribute::kNormal);
+  files.Kill(path);
+  fileio::CopyOptions plain;
+  if (!files.BestFileCopy(replacement, path, plain)) {
+    throw FileError(kGeneralFileError, u"PatchUninstallData",
+                    u"The uninstall settings file could not be replaced.");
+  }
+  if (!files.SetAttrU(path, attributes)) files.SetAttrU(path, kHiddenReadOnly);
+  files.Kill(replacement);
+}
+
+[[noreturn]] void FailPatch(EngineContext& context, const FileError& error,
+                            const std::function<void()>& rollback) {
+  auto& settings = context.settings;
+  context.log.LogCriticalError(error.number, error.description);
+  log::DeleteRunTempFiles(context);
+  if (rollback) {
+    rollback();
+  } else {
+    RollbackInstall(context);
+  }
+  settings.MessageText = ui::LangText(context, kPatchFailureText);
+  if (settings.RunMode == RunMode::kVerySilent) {
+    log::WriteReturnErrorFile(context, kPatchFailureReason, u"");
+  } else {
+    startup::ShowMessage(context, settings.MessageText);
+  }
+  settings.ExitCode = ExitCode::kPatchDataNotModifiable;
+  startup::EndSetup(context);
+}
+
+}  // namespace
+
+void PatchUninstallData(EngineContext& context, TextView path,
+                        const std::function<void()>& rollback) {
+  context.log.LogLine(u" - BEGIN Modifying uninstall settings file for program we are patching");
+  context.Records.PatchedProgramDataPath = Text(path);
+  const Text& own_uninstaller = context.Records.UninstallerPath;
+  const Text command = AutoUninstallCommand(
+      own_uninstaller.empty() ? context.settings.OldUninstallerPath : own_uninstaller,
+      context.Records.UninstallDataPath);
+  const Text temporary = context.folders.ProgramFolder + u"\\untemp.dat";
+  try {
+    fileio::TextEncoding encoding = fileio::TextEncoding::kAnsi;
+    const Lines original = uninstall_data::ReadTextLines(context, path, &encoding);
+    context.files.WriteTextFile(temporary,
+                                uninstall_data::JoinLines(ChainPatchUninstall(original, command)),
+                                static_cast<int>(encoding));
+    ReplaceDataFile(context, path, temporary);
+  } catch (const FileError& error) {
+    FailPatch(context, error, rollback);
+  }
+  context.log.LogLine(u" - END Modifying uninstall settings file for program we are patching");
+}
+
+}  // namespace kvx::install

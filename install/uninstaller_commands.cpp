@@ -1,0 +1,28 @@
+#include "install/uninstaller_commands.h"
+
+namespace kvx::install {
+namespace {
+
+constexpr char16_t kAuto[] = u" /AUTO";
+constexpr char16_t kNoShow[] = u" /NS";
+constexpr char16_t kNoRegistry[] = u" /NR";
+
+}  // namespace
+
+Text UninstallString(TextView uninstaller_path, TextView data_file_path) {
+  return Text(uninstaller_path) + u" " + Text(data_file_path);
+}
+
+Text AutoUninstallCommand(TextView uninstaller_path, TextView data_file_path) {
+  return UninstallString(uninstaller_path, data_file_path) + kAuto;
+}
+
+Text UpgradeRemovalCommand(TextView old_uninstall_command, bool keep_old_registry) {
+  Text command = Text(old_uninstall_command) + kAuto + kNoShow;
+  if (keep_old_registry) command += kNoRegistry;
+  return command;
+}
+
+Text ProcRegArguments(TextView in_use_folder) { return u" /PROCREG:" + Text(in_use_folder); }
+
+}  // namespace kvx::install

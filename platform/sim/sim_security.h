@@ -1,0 +1,81 @@
+// Simulated accounts: the account the engine runs under, the user logged on
+// at the console, their processes and tokens, and impersonation between them.
+// The default is one elevated administrator who is also the console user.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "platform/security.h"
+
+namespace kvx::sim {
+
+using text::Text;
+using text::TextView;
+
+struct SimAccount {
+  Text name;  // "DOMAIN\name"
+  bool administrator = false;
+  Text profile;
+  std::map<Text, Text> environment;  // upper-case variable name -> value
+};
+
+class SimSecurity : public platform::Security {
+ public:
+  enum class Owner { kEngine, kConsoleUser };
+  struct SimProcess {
+    platform::ProcessEntry entry;
+    Owner owner = Owner::kConsoleUser;
+  };
+
+  SimSecurity();
+
+  // Scenarios. Each replaces both accounts and the process list.
+  void UseAdministrator();
+  void UseStandardUser();
+  // The engine runs with an administrator's credentials while a standard
+  // user is logged on at the console, who runs explorer.exe in session 1.
+  void UseAdminCredentialsOnStandardDesktop();
+  void AddProcess(TextView name, Owner owner, uint32_t session = 1, bool queryable = true);
+
+  SimAccount engine;
+  SimAccount console_user;
+  std::vector<SimProcess> processes;
+  bool elevated = true;  // false: an administrator's limited token under UAC
+  int shell_admin_test = -2;  // -2: derived from the engine account; else the answer
+  bool wmi_fails = false;
+  bool wmi_user_null = false;
+  uint32_t net_user_status = 0;  // NetUserGetInfo's answer when not 0
+  bool user_name_fails = false;
+  bool list_fails = false;
+  uint32_t console_session = 1;
+  platform::WinError impersonate_error = 0;  // injected failure of ImpersonateLoggedOnUser
+  platform::WinError revert_error = 0;       // injected failure of RevertToSelf
+
+  bool impersonating() const { return current_ != 0; }
+  size_t open_tokens() const { return tokens_.size(); }
+
+  bool TokenHasAdministrators() override;
+  platform::WinError GetSamCompatibleUserName(Text& name) override;
+  bool QueryConsoleUserName(Text& name) override;
+  uint32_t GetUserPrivilege(TextView server, TextView user, uint32_t& privilege) override;
+  int ShellIsUserAnAdmin() override;
+  uint32_t ActiveConsoleSessionId() override { return console_session; }
+  platform::WinError ListProcesses(std::vector<platform::ProcessEntry>& list) override;
+  platform::WinError DuplicateProcessToken(uint32_t process_id,
+                                           platform::TokenHandle& token) override;
+  platform::WinError ImpersonateLoggedOnUser(platform::TokenHandle token) override;
+  platform::WinError RevertToSelf() override;
+  void CloseToken(platform::TokenHandle token) override;
+  Text ProfileFolder() override;
+  bool ExpandForUser(platform::TokenHandle token, TextView text, Text& expanded) override;
+
+ private:
+  const SimAccount& AccountOf(Owner owner) const;
+
+  std::map<platform::TokenHandle, Owner> tokens_;
+  platform::TokenHandle next_token_ = 0x100;
+  platform::TokenHandle current_ = 0;  // the impersonated token
+};
+
+}  // namespace kvx::sim

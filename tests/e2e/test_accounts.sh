@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Wine runs everything as an administrator: the diagnostic log names the
+# account the engine runs under, the console user from WMI, no impersonation
+# and the normal administrator install mode.
+. "$(dirname "$0")/lib.sh"
+
+# The diagnostic run opens its log in Notepad; a disabled Notepad would leave
+# an error box behind.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
+trap 'wine taskkill /f /im notepad.exe >/dev/null 2>&1 || true' EXIT
+
+folder="$(new_distribution dist ansi)"
+log="$folder/Install Log-DemoApp.txt"
+
+run_setup "$folder" "/DIAG"
+assert_exit 0 "of a diagnostic run"
+assert_file "$log" "diagnostic log"
+
+account="$(read_text "$log" | grep -m1 '^Running under account: ' || true)"
+[[ "$account" =~ ^Running\ under\ account:\ .+\\.+\ \(Admin\)$ ]] ||
+  fail "no administrator account line (DOMAIN\\name): [$account]"
+started="$(read_text "$log" | grep -m1 '^Install started by: ' || true)"
+[[ "$started" =~ ^Install\ started\ by:\ .+\ \((Admin|Non-Admin|Admin\ status\ unknown.*)\)$ ]] ||
+  fail "no console user line: [$started]"
+assert_line "$log" "Impersonation Mode: Disabled"
+assert_line "$log" "Installation Mode: Admin/Normal install"
+note "$account / $started"

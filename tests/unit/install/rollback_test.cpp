@@ -1,0 +1,252 @@
+// Each kind of change: make it as the install does, check it, roll back and
+// check the original is back.
+#include "install/rollback.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "install/backups.h"
+#include "tests/unit/install/backups_fixture.h"
+
+namespace kvx::testing {
+namespace {
+
+using text::Text;
+namespace attr = platform::file_attribute;
+
+// A shared-DLL counter and self-registration that remember their calls.
+struct FakeUndo {
+  std::map<Text, int> counts;  // upper-cased path -> count
+  std::vector<Text> released, unregistered;
+  std::vector<bool> released_64;
+
+  void Wire(EngineContext& context) {
+    context.Records.Undo.ReleaseSharedDll = [this](EngineContext&, text::TextView path, bool is64) {
+      released.emplace_back(path);
+      released_64.push_back(is64);
+      int& count = counts[text::SimpleUpper(path)];
+      count = count > 0 ? count - 1 : 0;
+      return count == 0 ? 2 : 1;
+    };
+    context.Records.Undo.Unregister = [this](EngineContext&, text::TextView path, bool) {
+      unregistered.emplace_back(path);
+      return true;
+    };
+  }
+};
+
+class RollbackTest : public BackupsFixture, public ::testing::Test {
+ protected:
+  RollbackTest() { undo.Wire(context); }
+
+  // Installs content at path as the file phase does: backup when it exists.
+  void Install(const Text& path, std::string_view content, const Text& entry = {}) {
+    if (Exists(path)) install::BackupOverwrittenFile(context, path);
+    Write(path, content);
+    context.Records.InstalledFiles.push_back(entry.empty() ? path : entry);
+  }
+
+  FakeUndo undo;
+};
+
+TEST_F(RollbackTest, NewFilesAreRemovedReadOnlyOnesToo) {
+  const Text plain = In(kProgram, u"app.exe"), locked = In(kProgram, u"data.bin");
+  Install(plain, "new");
+  Install(locked, "new");
+  sim.files.SetAttributes(locked, attr::kReadOnly);
+
+  install::RollbackInstall(context);
+  EXPECT_FALSE(Exists(plain));
+  EXPECT_FALSE(Exists(locked));
+}
+
+TEST_F(RollbackTest, OverwrittenFilesGetTheirOriginalBack) {
+  const Text a = In(kProgram, u"a.txt"), b = In(u"C:\\Data", u"a.txt");
+  Write(a, "old a");
+  Write(b, "old b");
+  Install(a, "new a");
+  Install(b, "new b");
+  ASSERT_EQ(Read(In(kProgram, u"OverwriteFileBackups\\1\\a.txt1")), "old b");
+  install::SealBackupSets(context);  // the set is sealed once the file phase ended
+
+  install::RollbackInstall(context);
+  EXPECT_EQ(Read(a), "old a");
+  EXPECT_EQ(Read(b), "old b");
+  EXPECT_FALSE(Exists(In(kProgram, u"OverwriteFileBackups")));
+}
+
+TEST_F(RollbackTest, HalfDoneChangesDoNotStopTheRest) {
+  const Text a = In(kProgram, u"a.txt"), b = In(kProgram, u"b.txt");
+  Write(a, "old a");
+  Write(b, "old b");
+  Install(a, "new a");
+  Install(b, "new b");
+  context.Records.InstalledFiles.push_back(In(kProgram, u"never-copied.txt"));
+  sim.files.DeleteFile(In(kProgram, u"OverwriteFileBackups\\1\\a.txt"));
+
+  install::RollbackInstall(context);
+  EXPECT_EQ(Read(b), "old b");
+  // The set still maps what could not go back.
+  EXPECT_TRUE(Exists(In(kProgram, u"OverwriteFileBackups\\1\\ovindex.dat")));
+}
+
+TEST_F(RollbackTest, CreatedFoldersGoLastFirstWhenEmpty) {
+  const Text top = In(kProgram, u"data"), inner = In(top, u"inner"), kept = In(kProgram, u"kept");
+  for (const auto& folder : {top, inner, kept}) {
+    sim.files.MakeFolder(folder);
+    context.Records.CreatedFolders.push_back(folder);
+  }
+  Install(In(inner, u"f.txt"), "new");
+  Write(In(kept, u"user.txt"), "user's own");
+
+  install::RollbackInstall(context);
+  EXPECT_FALSE(Exists(top));
+  EXPECT_TRUE(Exists(In(kept, u"user.txt")));
+}
+
+TEST_F(RollbackTest, SharedDllStaysWhileAnotherProgramCountsIt) {
+  struct Case {
+    const char16_t* entry_tags;
+    int count_before;
+    bool removed, unregistered;
+  } cases[] = {
+      {u"<32BIT><YESREG>", 2, false, false},
+      {u"<32BIT><YESREG>", 1, true, true},
+      {u"<32BIT><NOREG>", 1, true, false},
+      {u"<32BIT><YESREG>", 0, true, true},  // never counted: nobody else uses it
+  };
+  for (const auto& c : cases) {
+    BackupsFixture run;
+    FakeUndo fake;
+    fake.Wire(run.context);
+    const Text dll = u"C:\\Common\\lib.dll";
+    run.Write(dll, "new");
+    run.context.Records.InstalledFiles.push_back(dll + c.entry_tags);
+    fake.counts[text::SimpleUpper(dll)] = c.count_before;
+
+    install::RollbackInstall(run.context);
+    EXPECT_EQ(!run.Exists(dll), c.removed) << c.count_before;
+    EXPECT_EQ(!fake.unregistered.empty(), c.unregistered) << text::ToUtf8(c.entry_tags);
+    ASSERT_EQ(fake.released.size(), 1u);
+    EXPECT_EQ(fake.released[0], dll);
+  }
+}
+
+TEST_F(RollbackTest, DllsStayWhenNoCounterCanBeAsked) {
+  context.Records.Undo = {};
+  const Text dll = In(kProgram, u"lib.ocx");
+  Install(dll, "new", dll + u"<32BIT><NOREG>");
+  install::RollbackInstall(context);
+  EXPECT_TRUE(Exists(dll));
+}
+
+// A system DLL's entry names System32; its bitness says which folder it is in.
+TEST(RollbackSystemDllTest, RemovesFromTheFolderOfItsBitnessAndRestoresRedirection) {
+  struct Case {
+    bool windows_64;
+    const char16_t* tags;
+    bool redirection_off_before;
+    const char16_t* counted;  // path handed to the counter; the file removed
+    const char16_t* kept;     // the same name in the other folder, untouched
+  } cases[] = {
+      {true, u"<32BIT><YESREG>", false, u"C:\\Windows\\SysWOW64\\s.dll", u"C:\\Windows\\System32\\s.dll"},
+      {true, u"<32BIT><YESREG>", true, u"C:\\Windows\\SysWOW64\\s.dll", u"C:\\Windows\\System32\\s.dll"},
+      {true, u"<64BIT><YESREG>", false, u"C:\\Windows\\System32\\s.dll", u"C:\\Windows\\SysWOW64\\s.dll"},
+      {true, u"<64BIT><32BIT><YESREG>", true, u"C:\\Windows\\SysWOW64\\s.dll", u"C:\\Windows\\System32\\s.dll"},
+      {false, u"<32BIT><YESREG>", false, u"C:\\Windows\\System32\\s.dll", nullptr},
+  };
+  for (const auto& c : cases) {
+    BackupsFixture run(c.windows_64);
+    FakeUndo fake;
+    fake.Wire(run.context);
+    run.Write(c.counted, "ours");
+    if (c.kept) run.Write(c.kept, "other");
+    if (c.redirection_off_before) {
+      run.context.platform.files.DisableRedirection();
+      run.context.system.RedirectionOff = true;
+    }
+    run.context.Records.InstalledFiles.push_back(Text(kSystem32) + u"\\s.dll" + c.tags);
+
+    install::RollbackInstall(run.context);
+    const std::string label = text::ToUtf8(c.tags);
+    ASSERT_EQ(fake.released.size(), 1u) << label;
+    EXPECT_EQ(fake.released[0], c.counted) << label;
+    EXPECT_FALSE(run.Exists(c.counted)) << label;
+    if (c.kept) {
+      EXPECT_EQ(run.Read(c.kept), "other") << label;
+    }
+    EXPECT_EQ(run.sim.files.redirection_disabled(), c.redirection_off_before) << label;
+    EXPECT_EQ(run.context.system.RedirectionOff, c.redirection_off_before) << label;
+  }
+}
+
+TEST_F(RollbackTest, SystemBackupsStayForTheUninstallerEmptySetGoes) {
+  const Text sys = In(kSystem32, u"s.dll");
+  Write(In(kSysWow64, u"s.dll"), "old");
+  install::BackupSystemFile(context, sys, false);
+  install::RollbackInstall(context);
+  EXPECT_EQ(Read(In(kProgram, u"SystemFileBackups\\1\\s.dll")), "old");
+
+  BackupsFixture empty;
+  install::BackupSystemFile(empty.context, In(kSystem32, u"missing.dll"), false);
+  ASSERT_TRUE(empty.Exists(In(kProgram, u"SystemFileBackups\\1")));
+  install::RollbackInstall(empty.context);
+  EXPECT_FALSE(empty.Exists(In(kProgram, u"SystemFileBackups")));
+  EXPECT_FALSE(empty.Exists(In(kProgram, u"OverwriteFileBackups")));
+}
+
+TEST_F(RollbackTest, ProgramFolderGoesOnlyWhenThisRunCreatedIt) {
+  for (bool created : {false, true}) {
+    BackupsFixture run;
+    run.context.Records.WizardCreatedProgramFolder = created;
+    run.Write(In(kProgram, u"left.txt"), "x");
+    install::RollbackInstall(run.context);
+    EXPECT_EQ(run.Exists(kProgram), !created);
+  }
+}
+
+TEST_F(RollbackTest, TempFilesOfTheRunAreDeleted) {
+  context.settings.UNINSTALLERNAME = u"Uninstall-Acme.exe";
+  const Text files[] = {In(kTemp, u"S-Uninstall-Acme.exe"), In(kTemp, u"KVXTEMP.GIF"),
+                        In(kTemp, u"KVXIU.EXE"), In(kTemp, u"KVX-SetACL.exe")};
+  for (const auto& file : files) Write(file, "x");
+  install::RollbackInstall(context);
+  for (const auto& file : files) EXPECT_FALSE(Exists(file)) << text::ToUtf8(file);
+}
+
+TEST_F(RollbackTest, UnreversedUpgradeDataOfThisProductIsReported) {
+  struct Case {
+    const char* product;
+    bool reported;
+  } cases[] = {{"Acme 1.0", true}, {"Other 2.0", false}};
+  for (const auto& c : cases) {
+    BackupsFixture run;
+    run.Write(u"C:\\Temp\\KVXUpgradeTemp\\upgfilelist.dat", std::string(c.product) + "\r\n1\r\n");
+    install::RollbackInstall(run.context);
+    ASSERT_EQ(run.sim.ui.shown.size(), c.reported ? 1u : 0u) << c.product;
+    if (c.reported) {
+      EXPECT_TRUE(text::StartsWith(run.sim.ui.shown[0].message,
+                                   Text(install::kUpgradeDataNotReversedMessage) +
+                                       u"C:\\Temp\\KVXUpgradeTemp. Inside that folder"));
+    }
+  }
+}
+
+TEST_F(RollbackTest, RunsOnceResetsInUseNumberAndRemovesThePlannedRestorePoint) {
+  int removals = 0;
+  context.Records.Undo.RemoveRestorePoint = [&](EngineContext&) { return ++removals > 0; };
+  context.Records.InUseFolderNumber = 4;
+  const Text file = In(kProgram, u"a.txt");
+  Install(file, "new");
+
+  install::RollbackInstall(context);
+  Write(file, "user's later file");
+  install::RollbackInstall(context);
+  EXPECT_EQ(removals, 1);
+  EXPECT_EQ(context.Records.InUseFolderNumber, 0);
+  EXPECT_TRUE(Exists(file));
+}
+
+}  // namespace
+}  // namespace kvx::testing

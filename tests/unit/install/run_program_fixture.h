@@ -1,0 +1,73 @@
+// A simulated Windows 10 with a distribution in C:\Dist, an open install log
+// and the log lines written since, without their time stamps.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/engine_context.h"
+#include "platform/sim/sim_windows.h"
+
+namespace kvx::testing {
+
+using text::Text;
+using Lines = std::vector<std::string>;
+
+// Internal to each test file: other fixtures share the names.
+constexpr char16_t kDist[] = u"C:\\Dist";
+constexpr char16_t kTemp[] = u"C:\\Temp";
+constexpr char16_t kSystem[] = u"C:\\Windows\\System32";
+
+class RunProgramTest : public ::testing::Test {
+ protected:
+  RunProgramTest() {
+    sim.files.MakeFolder(kDist);
+    sim.files.MakeFolder(kTemp);
+    sim.system.temp_path = Text(kTemp) + u"\\";
+    context.folders.TempFolder = kTemp;
+    context.folders.SystemFolder = kSystem;
+    context.folders.WindowsFolder = u"C:\\Windows";
+    context.settings.NAME = u"Demo";
+    context.settings.SetupFolder = kDist;
+    context.system.OsMajor = 10;
+    context.log.CreateInstallLog();
+    logged_ = Log().size();
+  }
+
+  // A program in the simulation, with its file.
+  void AddProgram(const Text& path, uint32_t exit_code = 0, std::function<void()> effect = {}) {
+    sim.files.WriteFile(path, "MZ");
+    sim.processes.AddProgram(path, exit_code, std::move(effect));
+  }
+
+  const sim::SimProcesses::Start& OnlyStart() {
+    EXPECT_EQ(sim.processes.starts().size(), 1u);
+    return sim.processes.starts().back();
+  }
+
+  Lines NewLogLines() {
+    const std::string log = Log().substr(logged_);
+    Lines lines;
+    for (size_t start = 0; start < log.size();) {
+      size_t end = log.find("\r\n", start);
+      if (end == std::string::npos) end = log.size();
+      const std::string line = log.substr(start, end - start);
+      const size_t dash = line.find(" - ");
+      lines.push_back(dash == std::string::npos ? line : line.substr(dash));
+      start = end + 2;
+    }
+    return lines;
+  }
+
+  std::string Log() { return sim.files.ReadText(u"C:\\Dist\\Install Log-Demo.txt"); }
+
+  sim::SimWindows sim;
+  EngineContext context{sim.platform()};
+
+ private:
+  size_t logged_ = 0;
+};
+
+}  // namespace kvx::testing
