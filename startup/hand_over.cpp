@@ -1,5 +1,7 @@
 #include "startup/hand_over.h"
 
+#include "checks/disk_space_check.h"
+#include "definition/resolve_folders.h"
 #include "startup/command_line.h"
 #include "startup/end_setup.h"
 #include "ui/lang_text.h"
@@ -40,16 +42,30 @@ void ResolveRunTimeType(EngineContext& context) {
   EndSetup(context);
 }
 
+// The wizard's last Next as unattended runs take it: the folder and the space
+// on its drive are checked before anything is installed.
+void RunUnattendedNext(EngineContext& context) {
+  auto& s = context.settings;
+  const auto folder = definition::WithoutTrailingBackslash(text::Trim(s.DefaultInstallFolder));
+  if (folder.empty()) {
+    FatalEnd(context, u"Error: You have not selected a folder to install to.",
+             u"No folder was selected to install to.", ExitCode::kInstallFolderError);
+  }
+  checks::CheckDiskSpace(context, folder);
+  context.folders.ProgramFolder = folder;
+}
+
 }  // namespace
 
 // The patch window, the wizard and the install sequence take over here as
 // they land; until then interactive runs show no window and unattended runs
-// have nothing to install, and both end with the code set so far.
+// check their folder and end with the code set so far.
 void HandOver(EngineContext& context) {
   auto& s = context.settings;
   if (s.RunTimeType != u"Patch") ResolveRunTimeType(context);
   if (IsDiagnosticMode(s.CommandArgs)) RunDiagnosticMode(context);
   s.FormLoaded = s.RunMode != RunMode::kInteractive;
+  if (s.FormLoaded) RunUnattendedNext(context);
   EndSetup(context);
 }
 

@@ -5,7 +5,7 @@
 # with the stop action ends a very silent run with 17.
 . "$(dirname "$0")/lib.sh"
 
-export WINEDLLOVERRIDES="$KVX_BASE_OVERRIDES"
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"  # the diagnostic run opens Notepad
 trap 'wine taskkill /f /im notepad.exe >/dev/null 2>&1 || true' EXIT
 return_file="$(temp_folder)/kvxreturnerror.dat"
 

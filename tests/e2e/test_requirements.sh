@@ -82,6 +82,11 @@ assert_exit 31 "of a passive run short of memory"
 [ -n "$SETUP_WINDOWS" ] || fail "a passive run ended with 31 without showing its message"
 assert_no_file "$return_file" "a passive run wrote the error-return file"
 
+# More disk space than the drive has: 14 before anything is installed.
+folder="$(requirements_distribution disk "HD:9999G")"
+expect_run "$folder" "/VERYSILENT" 14 \
+  "Not enough disk space to install\\. 9999GB of space is required, but your default drive only has [0-9.,]+[KMG]B of space\\."
+
 # A display minimum beyond the virtual screen: 33.
 folder="$(requirements_distribution display "VIDEORES:9000x9000")"
 expect_run "$folder" "/VERYSILENT" 33 \

@@ -134,5 +134,18 @@ TEST_F(StartupTest, DiagFollowedByAnotherSwitchIsNotDiagnosticMode) {
   EXPECT_FALSE(sim.files.Exists(u"C:\\Dist\\Install Log-DemoApp.txt"));
 }
 
+TEST_F(StartupTest, UnattendedRunsCheckTheDiskSpaceOfTheInstallFolder) {
+  EmbedDefinition(
+      "<PROGRAMINFO>\r\nNAME:Demo App\r\n</PROGRAMINFO>\r\n<PREREQUISITES>\r\nHD:900G\r\n"
+      "</PREREQUISITES>\r\n<INSTALL>\r\napp.exe<TO><PROGRAMFOLDER>\r\n</INSTALL>\r\n");
+  sim.files.SetCapacity(u"C:", 500ull << 30);
+  SetArguments(u"/VERYSILENT");
+  EXPECT_EQ(Run(), ExitCode::kNotEnoughDiskSpace);
+  EXPECT_EQ(Run(), ExitCode::kNotEnoughDiskSpace) << "a second run in the same fixture";
+  SetArguments(u"/VERYSILENT /D=D:\\Apps");
+  sim.files.AddDrive(u"D:", 2000ull << 30);
+  EXPECT_EQ(Run(), ExitCode::kSuccess);
+}
+
 }  // namespace
 }  // namespace kvx::testing
