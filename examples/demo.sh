@@ -41,7 +41,9 @@ echo "Folder $(drive_c_path "$dist") holds: $(ls "$dist" | tr '\n' ' ')"
 
 say "Diagnostic run: Setup.exe /DIAG"
 echo "Detects Windows, reads the definition and writes the diagnostic log; installs nothing."
-run_setup "$dist" "/DIAG"
+# The log would open in Notepad, which the demo keeps disabled: its box is answered.
+start_setup "$dist" "/DIAG"
+wait_setup_answering 60
 report_exit
 log="$dist/Install Log-DemoApp.txt"
 if [ -f "$log" ]; then show_file "$log"; else echo "No diagnostic log was written."; fi
