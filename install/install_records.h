@@ -48,7 +48,6 @@ struct InstallRecords {
   std::vector<text::Text> OldVersionRegistryLines;
   std::vector<text::Text> UninstallRegistryLines;  // definition lines, fonts, undo records, ARP line
   std::vector<text::Text> UninstallRunLines;
-  std::vector<text::Text> UninstallTaskEntries;
   text::Text UninstallDataPath;
   text::Text UninstallDataNumber;
   text::Text UninstallerPath;
