@@ -75,23 +75,10 @@ std::vector<SnapWindow> MakeSnapWindows() {
   return windows;
 }
 
-uint64_t ParseHex(TextView digits) {
-  uint64_t value = 0;
-  for (char16_t c : digits) {
-    int digit = c >= u'0' && c <= u'9'   ? c - u'0'
-                : c >= u'A' && c <= u'F' ? c - u'A' + 10
-                : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                                         : -1;
-    if (digit < 0) break;
-    value = value * 16 + static_cast<uint64_t>(digit);
-  }
-  return value;
-}
-
 uint64_t SpeedOf(const platform::RegistryValue& value) {
   if (value.type == platform::reg_type::kDword) return value.AsDword();
   const Text speed = text::Trim(value.AsText());
-  if (text::StartsWithNoCase(speed, u"0x")) return ParseHex(TextView(speed).substr(2));
+  if (text::StartsWithNoCase(speed, u"0x")) return text::LeadingHexNumber(TextView(speed).substr(2));
   const int64_t number = text::LeadingInteger(speed);
   return number > 0 ? static_cast<uint64_t>(number) : 0;
 }

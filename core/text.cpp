@@ -152,6 +152,19 @@ double LeadingNumber(TextView s) {
 
 int64_t LeadingInteger(TextView s) { return static_cast<int64_t>(LeadingNumber(s)); }
 
+uint64_t LeadingHexNumber(TextView digits, uint64_t ceiling) {
+  uint64_t value = 0;
+  for (char16_t c : digits) {
+    const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                      : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                      : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                                               : -1;
+    if (digit < 0 || value > ceiling) break;
+    value = value * 16 + static_cast<uint64_t>(digit);
+  }
+  return value;
+}
+
 double RoundHalfEven(double value) { return std::nearbyint(value); }
 
 Text FromInt(int64_t value) { return FromUtf8(std::to_string(value)); }

@@ -44,6 +44,9 @@ Text CutAtNul(TextView s);
 // character that cannot continue the literal. 0 when none.
 double LeadingNumber(TextView s);
 int64_t LeadingInteger(TextView s);
+// Leading hexadecimal digits of a text (no prefix); reading stops at the first
+// other character, or once the value has passed the ceiling.
+uint64_t LeadingHexNumber(TextView digits, uint64_t ceiling = UINT64_MAX >> 4);
 double RoundHalfEven(double value);
 
 Text FromInt(int64_t value);

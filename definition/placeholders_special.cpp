@@ -11,19 +11,6 @@ constexpr std::pair<int, int> kPerUserCounterparts[] = {
     {0x19, 0x00}, {0x16, 0x0B}, {0x17, 0x02}, {0x18, 0x07},
     {0x1F, 0x06}, {0x2E, 0x05}, {0x2D, 0x15}, {0x23, 0x1A}};
 
-int ParseHex(TextView digits) {
-  int code = 0;
-  for (char16_t c : digits) {
-    int digit = c >= u'0' && c <= u'9'   ? c - u'0'
-                : c >= u'A' && c <= u'F' ? c - u'A' + 10
-                : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                                         : -1;
-    if (digit < 0 || code > 0xFFFFFF) break;
-    code = code * 16 + digit;
-  }
-  return code;
-}
-
 int PerUserCode(int code) {
   for (const auto& [all_users, per_user] : kPerUserCounterparts) {
     if (code == all_users) return per_user;
@@ -94,7 +81,7 @@ void ReplaceSpecialFolders(LineState& state, Text& line) {
       StandardUserRules(state.context) && text::ContainsNoCase(line, u"<LOCATION>");
   ReplaceEach(line, u"<&H", u">", [&](TextView digits, size_t, size_t) -> std::optional<Text> {
     if (!digits.empty() && digits.front() == u'%') return std::nullopt;  // <&H%NAME%>
-    int code = ParseHex(digits);
+    int code = static_cast<int>(text::LeadingHexNumber(digits, 0xFFFFFF));
     if (remap) code = PerUserCode(code);
     Text folder = SpecialFolderValue(state.context, code);
     if (WriteTestsApply(state) && !WritableForStandardUser(state, folder)) {
