@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/install/log_lines.h"
 #include "core/engine_context.h"
 #include "install/registry_phase.h"
 #include "platform/sim/sim_windows.h"
@@ -56,19 +57,7 @@ class RegistryPhaseTest : public ::testing::Test {
   }
 
   // The lines written since the fixture was set up, each from its " - " on.
-  std::vector<std::string> NewLogLines() {
-    const std::string log = Log().substr(logged_);
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < log.size();) {
-      size_t end = log.find("\r\n", start);
-      if (end == std::string::npos) end = log.size();
-      const std::string line = log.substr(start, end - start);
-      const size_t dash = line.find(" - ");
-      lines.push_back(dash == std::string::npos ? line : line.substr(dash));
-      start = end + 2;
-    }
-    return lines;
-  }
+  std::vector<std::string> NewLogLines() { return EventLines(Log().substr(logged_)); }
 
   std::vector<std::string> Records() {
     std::vector<std::string> lines;

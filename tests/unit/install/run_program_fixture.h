@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/install/log_lines.h"
 #include "core/engine_context.h"
 #include "platform/sim/sim_windows.h"
 
@@ -47,19 +48,7 @@ class RunProgramTest : public ::testing::Test {
     return sim.processes.starts().back();
   }
 
-  Lines NewLogLines() {
-    const std::string log = Log().substr(logged_);
-    Lines lines;
-    for (size_t start = 0; start < log.size();) {
-      size_t end = log.find("\r\n", start);
-      if (end == std::string::npos) end = log.size();
-      const std::string line = log.substr(start, end - start);
-      const size_t dash = line.find(" - ");
-      lines.push_back(dash == std::string::npos ? line : line.substr(dash));
-      start = end + 2;
-    }
-    return lines;
-  }
+  Lines NewLogLines() { return EventLines(Log().substr(logged_)); }
 
   std::string Log() { return sim.files.ReadText(u"C:\\Dist\\Install Log-Demo.txt"); }
 
