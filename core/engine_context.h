@@ -2,6 +2,7 @@
 // log and the platform services. Code receives what it needs from it.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/folders.h"
@@ -54,6 +55,10 @@ struct EngineContext {
   // --- missing-requirement window (ui/missing_requirement_controller) ---
   // The real window once the user interface provides it; none: unattended handling.
   ui::MissingRequirementView* MissingRequirementWindow = nullptr;
+
+  // --- install progress (install/progress) ---
+  // Advances the wizard's progress indicator by one step; empty without a wizard.
+  std::function<void()> AdvanceProgressView;
 };
 
 }  // namespace kvx

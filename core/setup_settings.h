@@ -114,7 +114,18 @@ struct SetupSettings {
   Text OPENPROGRAM;
   Text OPENREADME;
   Text ARPICON;
-  bool InstallInProgress = false;  // run state: the install sequence has begun
+
+  // --- install sequence (install/install_sequence) ---
+  bool InstallInProgress = false;     // the install sequence has begun
+  bool InstallContinues = false;      // cleared only when the file phase refused the folder
+  bool CancelAllowed = false;         // the wizard's Cancel may act
+  bool UninstallFileWritten = false;  // from here on Cancel runs the uninstaller
+  bool FileCopyAborted = false;       // the file phase may not place files in the folder
+  int64_t MoveThreshold = 0;          // 0 copy; 1 move every file; else move larger files
+  bool NoRestorePoint = false;
+  int32_t RestorePointSequence = 0;   // of the open restore point; 0 when none
+  bool ProgressEnabled = false;       // progress steps are made (a wizard window exists)
+  Text UninstallerTempCopy;           // temp folder + "\S-" + uninstaller file name
 
   // --- definition keys read by the settings passes (not listed above) ---
   // <PROGRAMINFO>

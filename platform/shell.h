@@ -1,5 +1,5 @@
-// Shell services: version resources of files (more services join as their
-// features land: links, change notification, fonts, self-registration).
+// Shell services: version resources of files, shell links, change
+// notification, font resources, self-registration and system restore points.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,20 @@ namespace kvx::platform {
 using text::Text;
 using text::TextView;
 
+// A shell link (.lnk) as IShellLinkW describes it.
+struct ShellLinkData {
+  Text target;
+  Text arguments;
+  Text working_folder;
+  Text icon_path;
+  int icon_index = 0;
+  int show_command = 1;  // SW_SHOWNORMAL 1, SW_SHOWMAXIMIZED 3, SW_SHOWMINNOACTIVE 7
+  Text description;
+};
+
+// How a call of a DLL's registration entry point ended.
+enum class RegistrationCall { kDone, kLoadFailed, kEntryMissing, kTimedOut };
+
 struct FileVersionInfo {
   uint16_t major = 0, minor = 0, build = 0, revision = 0;  // VS_FIXEDFILEINFO file version
   bool has_fixed = false;
@@ -23,6 +37,33 @@ class Shell {
   virtual WinError GetFileVersion(TextView path, FileVersionInfo& info) = 0;
   // A string of the first translation of the version resource ("FileDescription").
   virtual WinError GetVersionString(TextView path, TextView name, Text& value) = 0;
+
+  // --- shell links ---
+  // Writes the link file through IShellLinkW and IPersistFile (replacing one
+  // that exists).
+  virtual WinError CreateShellLink(TextView link_path, const ShellLinkData& link) = 0;
+  // Reads a link file back (IShellLinkW); used to check existing links.
+  virtual WinError ReadShellLink(TextView link_path, ShellLinkData& link) = 0;
+
+  // --- self-registration and fonts ---
+  // Loads the library, runs "DllRegisterServer" (or "DllUnregisterServer") on
+  // a thread of its own and waits at most timeout_ms; a thread still running
+  // then is ended. The entry point's own result is not examined.
+  virtual RegistrationCall CallRegistrationEntry(TextView dll_path, bool unregister,
+                                                 uint32_t timeout_ms) = 0;
+  // GetFontResourceInfoW with QFR_DESCRIPTION: true and the description when
+  // the font file is in the system font table.
+  virtual bool FontResourceDescription(TextView font_path, Text& description) = 0;
+  // AddFontResourceW: the number of fonts added (0 on failure).
+  virtual int AddFontResource(TextView font_path) = 0;
+
+  // --- install sequence ---
+  // SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST).
+  virtual void NotifyAssociationsChanged() = 0;
+  // SRSetRestorePointW: event 100 begins (sequence in/out), 101 ends.
+  // False when the call failed or the service is unavailable.
+  virtual bool SetRestorePoint(uint32_t event_type, uint32_t point_type, TextView description,
+                               int64_t& sequence) = 0;
 };
 
 }  // namespace kvx::platform

@@ -21,6 +21,21 @@ class SimShell : public platform::Shell {
   WinError GetFileVersion(TextView path, platform::FileVersionInfo& info) override;
   WinError GetVersionString(TextView path, TextView name, Text& value) override;
 
+  // --- shell links (sim_shell_links.cpp) ---
+  WinError CreateShellLink(TextView link_path, const platform::ShellLinkData& link) override;
+  WinError ReadShellLink(TextView link_path, platform::ShellLinkData& link) override;
+
+  // --- self-registration and fonts (sim_shell_registration.cpp) ---
+  platform::RegistrationCall CallRegistrationEntry(TextView dll_path, bool unregister,
+                                                   uint32_t timeout_ms) override;
+  bool FontResourceDescription(TextView font_path, Text& description) override;
+  int AddFontResource(TextView font_path) override;
+
+  // --- install sequence (sim_shell_restore.cpp) ---
+  void NotifyAssociationsChanged() override;
+  bool SetRestorePoint(uint32_t event_type, uint32_t point_type, TextView description,
+                       int64_t& sequence) override;
+
  private:
   std::map<Text, platform::FileVersionInfo> versions_;     // by upper-case path
   std::map<Text, std::map<Text, Text>> strings_;           // upper path -> upper name -> value

@@ -1,0 +1,22 @@
+// Reference counts of shared DLLs under
+// HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs.
+#pragma once
+
+#include "core/engine_context.h"
+
+namespace kvx::install {
+
+inline constexpr int kAddReference = 0;
+inline constexpr int kRemoveReference = -1;
+
+inline constexpr int kCountFailed = 0;
+inline constexpr int kCountWritten = 1;
+inline constexpr int kCountReachedZero = 2;
+
+// mode kAddReference or kRemoveReference, in the 64-bit or the 32-bit view.
+// existed_before: a file that was there before an add without a count starts
+// at 2 (its earlier owner plus this install).
+int UpdateSharedDllCount(EngineContext& context, text::TextView path, bool is_64bit, int mode,
+                         bool existed_before);
+
+}  // namespace kvx::install
