@@ -1,0 +1,12 @@
+// The rollback's undo operations for what the file phase changes outside
+// plain files: shared-DLL counts and self-registration.
+#pragma once
+
+#include "core/engine_context.h"
+
+namespace kvx::install {
+
+// Fills context.Records.Undo.ReleaseSharedDll and .Unregister.
+void SetFileUndoHooks(EngineContext& context);
+
+}  // namespace kvx::install
