@@ -33,3 +33,6 @@ function(kvx_check_imports target)
 endfunction()
 kvx_check_imports(Setup)
 include(cmake/translations.cmake)
+# After translations.cmake, which sets setup.rc's dependencies that this appends to.
+include(cmake/uninstaller.cmake)
+add_subdirectory(examples)

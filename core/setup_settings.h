@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/exit_code.h"
@@ -126,6 +127,18 @@ struct SetupSettings {
   int32_t RestorePointSequence = 0;   // of the open restore point; 0 when none
   bool ProgressEnabled = false;       // progress steps are made (a wizard window exists)
   Text UninstallerTempCopy;           // temp folder + "\S-" + uninstaller file name
+  bool ForceRestorePoint = false;     // the wizard's hidden key asked for a restore point
+  Text OldUninstallDataPath;          // the patched program's uninstall data file
+
+  // --- shortcuts (install/links) ---
+  Text LinkScope;                  // "ALL", "USER" or empty: the scope the link keywords use
+  bool NoUacTasksPrepared = false;  // a task was prepared for a <NOUAC> link
+  // The wizard's shortcut check boxes as the user left them; unset until a
+  // wizard sets them, and then the ...CHECKVALUE: states count.
+  std::optional<bool> ProgramsCheckChoice;
+  std::optional<bool> StartMenuCheckChoice;
+  std::optional<bool> DesktopCheckChoice;
+  Text OldProgramName;  // NAME: in the found installation's uninstall data
 
   // --- definition keys read by the settings passes (not listed above) ---
   // <PROGRAMINFO>

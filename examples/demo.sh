@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Runs the example distribution under Wine and tells what happened.
+# Builds the example distribution, runs it under Wine and tells what happened.
 #   demo.sh ROOT SETUP_EXE E2E_DIR
+# The Windows build that holds SETUP_EXE also holds the example programs.
 set -euo pipefail
 
 ROOT="$1"
-export KVX_SETUP_EXE="$2" KVX_E2E_DIR="$3" TEST_NAME=demo
+KVX_WIN_BUILD_DIR="$(dirname "$2")"
+export KVX_SETUP_EXE="$2" KVX_E2E_DIR="$3" TEST_NAME=demo KVX_WIN_BUILD_DIR
 
 "$ROOT/tests/e2e/wine_env.sh" start >/dev/null
 trap '"$ROOT/tests/e2e/wine_env.sh" stop >/dev/null' EXIT
 # shellcheck source=../tests/e2e/lib.sh
 . "$ROOT/tests/e2e/lib.sh"
+# shellcheck source=../tests/e2e/install_lib.sh
+. "$ROOT/tests/e2e/install_lib.sh"
 
 say() { printf '\n== %s\n' "$*"; }
 
@@ -28,16 +32,52 @@ show_file() {
   read_text "$1" | sed 's/^/    /'
 }
 
-distribution() {
-  local folder
-  folder="$(new_distribution "$1")"
-  cp "$ROOT"/examples/demo/* "$folder/"
-  printf '%s' "$folder"
+# show_key KEY: the key and its values in both registry views.
+show_key() {
+  local view
+  for view in 32 64; do
+    echo "--- $1 (${view}-bit view)"
+    reg_query "$1" "$view" | sed '/^$/d; /^reg: /d; s/^/    /' || echo "    (no such key)"
+  done
 }
 
-say "The example distribution"
-dist="$(distribution dist)"
+show_links() {
+  local link
+  for link in "$PUBLIC_DESKTOP/KVX Example.lnk" "$COMMON_PROGRAMS/KVX Example"/*; do
+    [ -f "$link" ] || continue
+    echo "--- $(drive_c_path "$link")"
+    case "$link" in
+      *.lnk) link_info "$link" | sed 's/^/    /' ;;
+      *) read_text "$link" | sed 's/^/    /' ;;
+    esac
+  done
+}
+
+show_installation() {
+  echo "Installed into $(drive_c_path "$EXAMPLE_FOLDER"):"
+  (cd "$EXAMPLE_FOLDER" 2>/dev/null && find . -type f | sed 's|^\./|    |' | sort) ||
+    echo "    (nothing)"
+  [ -f "$EXAMPLE_DLL" ] && echo "Shared DLL: $(drive_c_path "$EXAMPLE_DLL")"
+  say "Registry values written by the definition and by the DLL's self-registration"
+  show_key 'HKLM\SOFTWARE\KVX Example'
+  show_key 'HKLM\SOFTWARE\KVX Example\Settings'
+  show_key 'HKLM\SOFTWARE\KVX Example\Native'
+  echo "--- SharedDLLs count of the DLL (32-bit view)"
+  echo "    $(reg_data "$SHARED_DLLS_KEY" 32 "$EXAMPLE_DLL_WIN")"
+  say "Shortcuts (the .lnk files as the shell reads them)"
+  show_links
+  say "Add/Remove Programs entry"
+  show_key "$UNINSTALL_KEY\\KVX Example 1.0"
+  say "Uninstall data file"
+  if [ -f "$EXAMPLE_FOLDER/KVXun.dat" ]; then show_file "$EXAMPLE_FOLDER/KVXun.dat"; else echo "No KVXun.dat."; fi
+}
+
+say "The example distribution (examples/make_distribution.sh)"
+remove_example_traces
+ensure_shared_dlls_key
+dist="$(example_distribution dist)"
 echo "Folder $(drive_c_path "$dist") holds: $(ls "$dist" | tr '\n' ' ')"
+log="$dist/Install Log-KVXExample.txt"
 
 say "Diagnostic run: Setup.exe /DIAG"
 echo "Detects Windows, reads the definition and writes the diagnostic log; installs nothing."
@@ -45,7 +85,6 @@ echo "Detects Windows, reads the definition and writes the diagnostic log; insta
 start_setup "$dist" "/DIAG"
 wait_setup_answering 60
 report_exit
-log="$dist/Install Log-DemoApp.txt"
 if [ -f "$log" ]; then show_file "$log"; else echo "No diagnostic log was written."; fi
 rm -f "$log"
 
@@ -55,20 +94,18 @@ start_setup "$dist" "/VERYSILENT"
 wait_setup_answering 120
 report_exit
 [ -z "$SETUP_WINDOWS" ] || echo "Windows shown (and answered with Return): $SETUP_WINDOWS"
-for log in "$dist/Install Log-DemoApp.txt" "$WINEPREFIX/drive_c/Program Files (x86)/Demo App 1.0/KVXLastInstallLog.txt"; do
-  if [ -f "$log" ]; then show_file "$log"; fi
+say "Install log"
+for file in "$log" "$EXAMPLE_FOLDER/KVXLastInstallLog.txt"; do
+  if [ -f "$file" ]; then show_file "$file"; break; fi
 done
-installed="$WINEPREFIX/drive_c/Program Files (x86)/Demo App 1.0"
-if [ -d "$installed" ]; then
-  echo "Installed into $(drive_c_path "$installed"): $(ls "$installed" | tr '\n' ' ')"
-else
-  echo "Nothing was installed into $(drive_c_path "$installed")."
-fi
+show_installation
 
 say "A failing very silent run: an upgrade-only package with nothing to upgrade"
-failing="$(distribution failing)"
+failing="$(new_distribution failing)"
 demo_definition "Demo App" "TYPE:UPGRADEONLY"
 write_definition "$failing/KVXset.dat" utf16le "${DEFINITION[@]}"
+: >"$failing/bp-kvxsetflag.dat"
+printf 'Demo App\r\n' >"$failing/DemoApp.txt"
 return_file="$(temp_folder)/kvxreturnerror.dat"
 rm -f "$return_file"
 start_setup "$failing" "/VERYSILENT"

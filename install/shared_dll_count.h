@@ -15,8 +15,14 @@ inline constexpr int kCountReachedZero = 2;
 
 // mode kAddReference or kRemoveReference, in the 64-bit or the 32-bit view.
 // existed_before: a file that was there before an add without a count starts
-// at 2 (its earlier owner plus this install).
+// at 2 (its earlier owner plus this install). The caller's registry view is
+// kept.
 int UpdateSharedDllCount(EngineContext& context, text::TextView path, bool is_64bit, int mode,
                          bool existed_before);
+
+// The name a file's count is kept under. On 64-bit Windows a file in the
+// system folder is named by the folder it really lands in: the system folder
+// while redirection is off, the 32-bit system folder otherwise.
+text::Text SharedDllCountPath(const EngineContext& context, text::TextView path);
 
 }  // namespace kvx::install

@@ -9,12 +9,16 @@ constexpr char16_t kNoRegistry[] = u" /NR";
 
 }  // namespace
 
+// The program path is quoted: unquoted, Windows would try "C:\Program.exe"
+// and the like first when the folder holds blanks.
 Text UninstallString(TextView uninstaller_path, TextView data_file_path) {
-  return Text(uninstaller_path) + u" " + Text(data_file_path);
+  return u"\"" + Text(uninstaller_path) + u"\" " + Text(data_file_path);
 }
 
+Text AutoUninstallArguments(TextView data_file_path) { return Text(data_file_path) + kAuto; }
+
 Text AutoUninstallCommand(TextView uninstaller_path, TextView data_file_path) {
-  return UninstallString(uninstaller_path, data_file_path) + kAuto;
+  return UninstallString(uninstaller_path, AutoUninstallArguments(data_file_path));
 }
 
 Text UpgradeRemovalCommand(TextView old_uninstall_command, bool keep_old_registry) {

@@ -16,12 +16,14 @@ inline constexpr int kUninstallFailedExitCode = 2;
 // Single argument that makes the uninstaller write the permissions tool to the temp folder.
 inline constexpr char16_t kGetSetAclArgument[] = u"/GETSETACL";
 
-// The Add/Remove Programs uninstall command: uninstaller + " " + data file.
+// The Add/Remove Programs uninstall command: "uninstaller" + " " + data file.
 Text UninstallString(TextView uninstaller_path, TextView data_file_path);
 
 // An uninstall that removes without asking: after a cancel once the data file
 // exists, and a patch's own uninstall chained into its program's data file.
 Text AutoUninstallCommand(TextView uninstaller_path, TextView data_file_path);
+// Its arguments alone, for starting the uninstaller by its path.
+Text AutoUninstallArguments(TextView data_file_path);
 
 // Removal of the old version in an upgrade, from its recorded uninstall
 // command. With keep_old_registry the old registry section stays unprocessed

@@ -56,6 +56,17 @@ class Processes {
   // The last sub-authority of the process token's integrity label
   // (0x2000 medium, 0x3000 high); 0 when the process or its token cannot be read.
   virtual uint32_t GetIntegrityLevel(uint32_t /*process_id*/) { return 0; }
+
+  // --- named mutexes (uninstaller) ---
+  // CreateMutexW, not owned initially: opens the mutex when another process
+  // holds one of that name. The mutex lives while any handle to it is open.
+  virtual WinError CreateNamedMutex(TextView /*name*/, uintptr_t& handle) {
+    handle = 0;
+    return win_error::kCallNotImplemented;
+  }
+  virtual void CloseNamedMutex(uintptr_t /*handle*/) {}
+  // OpenMutexW with SYNCHRONIZE succeeds.
+  virtual bool NamedMutexExists(TextView /*name*/) { return false; }
 };
 
 }  // namespace kvx::platform

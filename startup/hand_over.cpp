@@ -1,9 +1,8 @@
 #include "startup/hand_over.h"
 
-#include "checks/disk_space_check.h"
-#include "definition/resolve_folders.h"
 #include "startup/command_line.h"
 #include "startup/end_setup.h"
+#include "ui/install_start.h"
 #include "ui/lang_text.h"
 
 namespace kvx::startup {
@@ -42,24 +41,18 @@ void ResolveRunTimeType(EngineContext& context) {
   EndSetup(context);
 }
 
-// The wizard's last Next as unattended runs take it: the folder and the space
-// on its drive are checked before anything is installed.
+// The wizard's last Next as unattended runs take it: the wizard is loaded
+// without a window, so the default folder is the chosen one.
 void RunUnattendedNext(EngineContext& context) {
-  auto& s = context.settings;
-  const auto folder = definition::WithoutTrailingBackslash(text::Trim(s.DefaultInstallFolder));
-  if (folder.empty()) {
-    FatalEnd(context, u"Error: You have not selected a folder to install to.",
-             u"No folder was selected to install to.", ExitCode::kInstallFolderError);
-  }
-  checks::CheckDiskSpace(context, folder);
-  context.folders.ProgramFolder = folder;
+  ui::InstallStartRequest request;
+  request.folder = context.settings.DefaultInstallFolder;
+  ui::StartInstalling(context, request, nullptr);
 }
 
 }  // namespace
 
-// The patch window, the wizard and the install sequence take over here as
-// they land; until then interactive runs show no window and unattended runs
-// check their folder and end with the code set so far.
+// The patch window and the wizard take over here as they land; until then
+// interactive runs show no window. Unattended runs install and end.
 void HandOver(EngineContext& context) {
   auto& s = context.settings;
   if (s.RunTimeType != u"Patch") ResolveRunTimeType(context);

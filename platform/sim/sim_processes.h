@@ -47,6 +47,11 @@ class SimProcesses : public platform::Processes {
                                   bool hidden, bool wait, platform::ProcessResult& result) override;
   uint32_t GetIntegrityLevel(uint32_t process_id) override;
 
+  // --- named mutexes (sim_process_mutex.cpp) ---
+  WinError CreateNamedMutex(TextView name, uintptr_t& handle) override;
+  void CloseNamedMutex(uintptr_t handle) override;
+  bool NamedMutexExists(TextView name) override;
+
  private:
   const Program* FindProgram(TextView path) const;
   const Program* ProgramOfCommandLine(TextView command_line) const;
@@ -56,6 +61,8 @@ class SimProcesses : public platform::Processes {
   std::vector<Start> starts_;
   std::map<Text, uint32_t> exe_types_;          // by upper-case path
   std::map<uint32_t, uint32_t> integrity_levels_;  // by process id
+  std::map<uintptr_t, Text> mutex_handles_;         // open handle -> upper-case name
+  uintptr_t next_mutex_handle_ = 0x1000;
 };
 
 }  // namespace kvx::sim

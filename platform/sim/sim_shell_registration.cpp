@@ -2,10 +2,45 @@
 
 namespace kvx::sim {
 
-platform::RegistrationCall SimShell::CallRegistrationEntry(TextView, bool, uint32_t) {
-  return platform::RegistrationCall::kLoadFailed;
+using platform::RegistrationCall;
+
+void SimShell::SetRegistrationEntry(TextView dll_path, RegistrationEntry entry) {
+  registration_entries_[text::SimpleUpper(dll_path)] = std::move(entry);
 }
-bool SimShell::FontResourceDescription(TextView, Text&) { return false; }
-int SimShell::AddFontResource(TextView) { return 0; }
+
+void SimShell::SetLoadedFont(TextView font_path, TextView description) {
+  fonts_[text::SimpleUpper(font_path)] = {Text(description), 0, true};
+}
+
+void SimShell::SetAddableFont(TextView font_path, int count, TextView description) {
+  fonts_[text::SimpleUpper(font_path)] = {Text(description), count, false};
+}
+
+RegistrationCall SimShell::CallRegistrationEntry(TextView dll_path, bool unregister,
+                                                 uint32_t timeout_ms) {
+  registration_calls_.push_back({Text(dll_path), unregister, timeout_ms});
+  const auto found = registration_entries_.find(text::SimpleUpper(dll_path));
+  if (found == registration_entries_.end()) return RegistrationCall::kLoadFailed;
+  const RegistrationEntry& entry = found->second;
+  if (entry.outcome == RegistrationCall::kDone && entry.effect) entry.effect(unregister);
+  return entry.outcome;
+}
+
+bool SimShell::FontResourceDescription(TextView font_path, Text& description) {
+  const auto found = fonts_.find(text::SimpleUpper(font_path));
+  if (found == fonts_.end() || !found->second.loaded || found->second.description.empty()) {
+    return false;
+  }
+  description = found->second.description;
+  return true;
+}
+
+int SimShell::AddFontResource(TextView font_path) {
+  const auto found = fonts_.find(text::SimpleUpper(font_path));
+  if (found == fonts_.end() || found->second.count == 0) return 0;
+  found->second.loaded = true;
+  added_fonts_.emplace_back(font_path);
+  return found->second.count;
+}
 
 }  // namespace kvx::sim

@@ -18,6 +18,11 @@ class Win32Processes final : public platform::Processes {
                                             text::TextView folder, bool hidden, bool wait,
                                             platform::ProcessResult& result) override;
   uint32_t GetIntegrityLevel(uint32_t process_id) override;
+
+  // --- named mutexes (win32_process_mutex.cpp) ---
+  platform::WinError CreateNamedMutex(text::TextView name, uintptr_t& handle) override;
+  void CloseNamedMutex(uintptr_t handle) override;
+  bool NamedMutexExists(text::TextView name) override;
 };
 
 }  // namespace kvx::win32

@@ -11,6 +11,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#undef AddFontResource
 #undef CopyFile
 #undef CreateDirectory
 #undef CreateProcess

@@ -40,7 +40,7 @@ TEST_F(AddRemoveEntryTest, ValuesInWriteOrder) {
   EXPECT_EQ(Planned(), (std::vector<std::string>{
                            "DisplayName=Tool 2.0",
                            "DisplayVersion=2.0",
-                           "UninstallString=C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe "
+                           "UninstallString=\"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe\" "
                            "C:\\Program Files\\Tool 2.0\\KVXun1.dat",
                            "Publisher=Tool Makers",
                            "URLInfoAbout=https://tool.example",
@@ -175,9 +175,9 @@ TEST(UninstallerCommandsTest, CommandLinesAppendTheirSwitches) {
   const Text uninstaller = u"C:\\P\\Uninstall-Tool.exe";
   const Text data = u"C:\\P\\KVXun.dat";
   EXPECT_EQ(install::UninstallString(uninstaller, data),
-            u"C:\\P\\Uninstall-Tool.exe C:\\P\\KVXun.dat");
+            u"\"C:\\P\\Uninstall-Tool.exe\" C:\\P\\KVXun.dat");
   EXPECT_EQ(install::AutoUninstallCommand(uninstaller, data),
-            u"C:\\P\\Uninstall-Tool.exe C:\\P\\KVXun.dat /AUTO");
+            u"\"C:\\P\\Uninstall-Tool.exe\" C:\\P\\KVXun.dat /AUTO");
   const Text old = u"C:\\Old\\Uninstall-Tool.exe C:\\Old\\KVXun.dat";
   EXPECT_EQ(install::UpgradeRemovalCommand(old, false), old + u" /AUTO /NS");
   EXPECT_EQ(install::UpgradeRemovalCommand(old, true), old + u" /AUTO /NS /NR");

@@ -13,7 +13,7 @@ namespace fa = platform::file_attribute;
 
 constexpr char16_t kBaseData[] = u"C:\\Program Files\\Base\\KVXun.dat";
 constexpr char16_t kChained[] =
-    u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe C:\\Program Files\\Tool 2.0\\KVXun.dat /AUTO";
+    u"\"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe\" C:\\Program Files\\Tool 2.0\\KVXun.dat /AUTO";
 
 class PatchUninstallDataTest : public UninstallFixture {
  protected:
@@ -85,7 +85,7 @@ TEST_F(PatchUninstallDataTest, KeepsTheFilesEncodingAndFallsBackToTheProgramsUni
   ASSERT_GE(bytes.size(), 3u);
   EXPECT_EQ(bytes[0], 0xEF);
   EXPECT_EQ(SplitCrLf(ReadText(kBaseData))[2],
-            u"C:\\Program Files\\Base\\Uninstall-Base.exe C:\\Program Files\\Tool 2.0\\KVXun.dat "
+            u"\"C:\\Program Files\\Base\\Uninstall-Base.exe\" C:\\Program Files\\Tool 2.0\\KVXun.dat "
             u"/AUTO");
 }
 

@@ -16,7 +16,7 @@ std::string Utf16LeToUtf8(const std::string& bytes) {
 TEST_F(StartupTest, VerySilentRunOfAValidDefinitionEndsWithSuccess) {
   EmbedDefinition();
   SetArguments(u"/VERYSILENT");
-  EXPECT_EQ(Run(), ExitCode::kSuccess);
+  EXPECT_EQ(Run(), ExitCode::kSuccess) << Utf16LeToUtf8(TempFile(u"kvxreturnerror.dat"));
   EXPECT_EQ(context->settings.RunMode, RunMode::kVerySilent);
   EXPECT_TRUE(sim.ui.shown.empty());
   EXPECT_EQ(context->settings.DefaultInstallFolder, u"C:\\Program Files (x86)\\Demo App 1.0");
@@ -71,6 +71,7 @@ TEST_F(StartupTest, ConflictingAdminSettingsAlwaysShowTheirMessage) {
 
 TEST_F(StartupTest, InstallFolderSwitchReplacesTheDefault) {
   EmbedDefinition();
+  sim.files.AddDrive(u"D:");
   SetArguments(u"/VERYSILENT /D=D:\\Apps\\Demo");
   EXPECT_EQ(Run(), ExitCode::kSuccess);
   EXPECT_EQ(context->settings.DefaultInstallFolder, u"D:\\Apps\\Demo");
@@ -94,9 +95,10 @@ TEST_F(StartupTest, BuilderKeyClearsTheLastLogPathInThe32BitView) {
   SetArguments(u"/VERYSILENT");
   EXPECT_EQ(Run(), ExitCode::kSuccess);
   EXPECT_TRUE(context->settings.BuilderKeyPresent);
+  // Cleared at start; the finished install then records its kept log.
   EXPECT_EQ(sim.registry.GetString(hklm, u"SOFTWARE\\WOW6432Node\\KVX Setup",
                                    u"LastInstallLogPath"),
-            std::u16string());
+            u"C:\\Program Files (x86)\\Demo App 1.0\\KVXLastInstallLog.txt");
 }
 
 TEST_F(StartupTest, WindowsSevenWithoutServicePackGetsTheCompatibilityMark) {
@@ -131,7 +133,10 @@ TEST_F(StartupTest, DiagFollowedByAnotherSwitchIsNotDiagnosticMode) {
   SetArguments(u"/DIAG /PASSIVE");
   EXPECT_EQ(Run(), ExitCode::kSuccess);
   EXPECT_EQ(context->settings.RunMode, RunMode::kPassive);
-  EXPECT_FALSE(sim.files.Exists(u"C:\\Dist\\Install Log-DemoApp.txt"));
+  EXPECT_EQ(sim.files.ReadText(u"C:\\Program Files (x86)\\Demo App 1.0\\KVXLastInstallLog.txt")
+                .find("DIAGNOSTIC MODE"),
+            std::string::npos)
+      << "an ordinary passive install";
 }
 
 TEST_F(StartupTest, UnattendedRunsCheckTheDiskSpaceOfTheInstallFolder) {

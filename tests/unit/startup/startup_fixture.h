@@ -21,8 +21,10 @@ class StartupTest : public ::testing::Test {
  protected:
   StartupTest() {
     sim.files.MakeFolder(u"C:\\Dist");
+    sim.files.WriteFile(u"C:\\Dist\\app.exe", "MZ");  // the payload of the definitions below
     sim.files.SetCurrentDirectory(u"C:\\Dist");
     sim.system.rc_data[20] = ShippedTranslationResource();
+    sim.system.rc_data[5] = {'M', 'Z'};  // the uninstaller every install places
   }
 
   // The definition as the builder embeds it: resource 17 in its container.

@@ -39,9 +39,11 @@ TEST_F(UpgradeRecoveryTest, InteractiveRunsAnnounceTheAttemptFirst) {
 
 TEST_F(UpgradeRecoveryTest, ParkedDataOfAnotherProgramOrVersionIsLeftAlone) {
   EmbedDefinition();
+  int run = 0;
   for (const char* other : {"Demo App 0.9", "Other App 1.0", "Demo App1.0"}) {
     Park(other);
-    SetArguments(u"/VERYSILENT");
+    // Each run installs: a folder of its own, so no run finds another's files.
+    SetArguments(u"/VERYSILENT /D=C:\\Apps\\Demo App " + text::FromInt(++run));
     EXPECT_EQ(Run(), ExitCode::kSuccess) << other;
     EXPECT_TRUE(sim.ui.shown.empty()) << other;
   }

@@ -1,0 +1,57 @@
+#include "install/cancel_install.h"
+
+#include "install/rollback.h"
+#include "install/run_program.h"
+#include "install/uninstaller_commands.h"
+#include "startup/end_setup.h"
+#include "ui/lang_text.h"
+
+namespace kvx::install {
+namespace {
+
+constexpr int kCancelledText = 72;
+
+void LogCancel(EngineContext& context) {
+  context.log.LogLine(u"**USER CANCELLED INSTALLATION!**");
+  context.log.LogLine(u"");
+  context.log.LogLine(u"**INSTALL FAILED!**");
+}
+
+void ShowCancelled(EngineContext& context) {
+  if (context.settings.RunMode == RunMode::kVerySilent) return;
+  startup::ShowMessage(context, ui::LangText(context, kCancelledText));
+}
+
+// The uninstaller reads the data file just written and removes everything.
+bool RunNewUninstaller(EngineContext& context) {
+  const auto& records = context.Records;
+  if (records.UninstallerPath.empty()) return false;
+  RunProgramOptions options;
+  options.program = records.UninstallerPath;
+  options.arguments = AutoUninstallArguments(records.UninstallDataPath);
+  options.wait = true;
+  return RunProgramEx(context, options);
+}
+
+}  // namespace
+
+bool CancelInstall(EngineContext& context) {
+  auto& s = context.settings;
+  if (!s.InstallContinues || !s.CancelAllowed) return false;
+  LogCancel(context);
+  if (s.UninstallFileWritten) {
+    context.log.CloseInstallLog();
+    context.log.DiscardInstallLog();
+    // Without a started uninstaller nothing was undone: no "cancelled" message then.
+    if (RunNewUninstaller(context)) ShowCancelled(context);
+  } else {
+    RollbackInstall(context);
+    context.log.CloseInstallLog();
+    ShowCancelled(context);
+    context.log.DiscardInstallLog();
+  }
+  s.ExitCode = ExitCode::kCancelled;
+  startup::EndSetup(context);
+}
+
+}  // namespace kvx::install

@@ -1,0 +1,143 @@
+// Shared pieces of the file phase: the run-wide and per-item working state,
+// the item error handling and the small path rules every branch uses.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/engine_context.h"
+#include "fileio/file_layer.h"
+
+namespace kvx::install::file_phase {
+
+using text::Text;
+using text::TextView;
+
+// Working state of one run of the phase.
+struct PhaseState {
+  bool overwrite_allowed = false;     // ProgramFolderOverwriteAllowed
+  bool redirection_switched = false;  // a system file left redirection off the run's setting
+  bool stop_loop = false;             // a file refused the folder: no further item
+  int overwrite_count = 0;
+  int in_use_count = 0;
+};
+
+// Working state of one install item.
+struct ItemRun {
+  ItemRun(EngineContext& context, PhaseState& phase, const definition::InstallItem& item,
+          size_t number)
+      : context(context), phase(phase), item(item), number(number), target(item.target_path) {}
+
+  EngineContext& context;
+  PhaseState& phase;
+  const definition::InstallItem& item;
+  size_t number = 0;  // 1-based
+  Text target;        // system-folder tags replaced once known
+  bool is_64bit = false;
+  bool font_mode = false;
+  bool no_reg = false;  // registration tag <NOREG>
+  bool impersonation_started = false;
+  // The in-use markers: a delete of the file being replaced is under way.
+  bool in_use = false;
+  bool in_use_library = false;  // a system file or a DLL/OCX replaced by the version rule
+  Text current_source, current_target;
+  // Kept number and description of a failed folder creation, reported instead.
+  std::optional<FileError> folder_failure;
+};
+
+// Leaves the current file: it was handed to the restart processing.
+struct FileHandedOver {};
+
+// Time stamp + line; a line of the system's log texts starts with " - ".
+void Log(EngineContext& context, TextView line);
+void LogBlank(EngineContext& context);
+
+// --- item error handling (file_phase_errors.cpp) ---
+enum class OnError { kItemMode, kAlwaysFatal };
+
+// Runs after a statement raised: the impersonation retry, the in-use hand-off
+// (throws FileHandedOver), and then false when the item ignores errors.
+// Fatal errors end setup here.
+bool HandleItemError(ItemRun& run, const FileError& error, const std::function<void()>& retry,
+                     OnError mode);
+
+// Runs one statement under the item's error handling. True when it
+// succeeded (perhaps on retry); false when its error was ignored.
+template <typename Statement>
+bool Guarded(ItemRun& run, Statement statement, OnError mode = OnError::kItemMode) {
+  try {
+    statement();
+    return true;
+  } catch (const FileError& error) {
+    return HandleItemError(run, error, std::function<void()>(statement), mode);
+  }
+}
+
+// Guarded delete of a file being replaced, with the in-use markers set.
+bool DeleteReplacedFile(ItemRun& run, const Text& source, const Text& target, bool library);
+
+[[noreturn]] void RaiseError(int32_t number, TextView description);
+
+// --- paths and shared steps (file_phase_paths.cpp) ---
+Text FolderPart(TextView path);  // before the last "\"
+Text NamePart(TextView path);    // after the last "\"
+bool IsLibrary(TextView path);   // .DLL or .OCX
+bool InProgramFolder(const EngineContext& context, TextView path);
+bool IsSystemTarget(const EngineContext& context, TextView target);
+bool IsPattern(TextView file_part);  // "*." somewhere in it
+bool IsUninstallerItem(const EngineContext& context, size_t index);
+bool IsPatch(const EngineContext& context);
+
+// BestFileCopy with the phase's options; the warning line on failure.
+bool CopyItemFile(ItemRun& run, const Text& source, const Text& target);
+// 9b's folder creation; raises error 255 (with the kept error) on failure.
+void CreateTargetFolder(ItemRun& run, const Text& folder, const Text& source_folder);
+void RegisterFontLogged(ItemRun& run, const Text& target, bool single_file);
+// The attribute rule after a patch overwrote a file.
+void ApplyPatchAttributes(ItemRun& run, const Text& target, uint32_t kept);
+// Attributes kept, set to normal, overwrite backup, delete; false when the
+// delete failed and the error was ignored.
+bool RemoveForOverwrite(ItemRun& run, const Text& source, const Text& target, uint32_t& kept,
+                        bool log_attributes);
+
+// --- redirection (file_phase_redirection.cpp) ---
+enum class SwitchBackWording { kItemStart, kPhaseEnd };
+void SwitchRedirectionBack(ItemRun& run, SwitchBackWording wording);
+// The system-folder tags: false when the item is skipped.
+bool ResolveSystemFolderTag(ItemRun& run);
+
+// --- libraries (file_phase_libraries.cpp) ---
+enum class Wording { kSystem, kDll, kMultiDll };
+void ApplyVersionRule(ItemRun& run, const Text& source, const Text& target, Wording wording);
+bool RegisterLogged(ItemRun& run, const Text& path);
+// Reference count with the installed-files entry on success.
+void CountReference(ItemRun& run, const Text& path, bool existed_before);
+void AddLibraryEntry(ItemRun& run, const Text& path);
+// Tag of a DLL or OCX outside the system folder.
+bool LibraryNoReg(const ItemRun& run, const Text& target);
+// Count (outside the program folder) or entry only (inside), then registration.
+void RecordNewLibrary(ItemRun& run, const Text& target);
+
+// --- items (file_phase_item.cpp, file_phase_single.cpp, file_phase_multi.cpp) ---
+void ProcessItem(ItemRun& run);
+void ProcessSystemFile(ItemRun& run, const Text& source);
+void ProcessSingleFile(ItemRun& run, const Text& source);
+void ProcessUninstaller(ItemRun& run, const Text& source);
+void ProcessMultiFile(ItemRun& run, const Text& source);
+
+// --- overwrite permission and the refusal (file_phase_permission.cpp) ---
+bool ProgramFolderOverwriteAllowed(EngineContext& context);
+// False (and the refusal reported) when an existing target may not be replaced.
+bool CheckSingleFileTargets(EngineContext& context);
+void ReportFolderRefused(EngineContext& context);
+// Marks of the at most 11 progress steps, one per item.
+std::vector<bool> ProgressPlan(size_t item_count);
+
+// Extension point of the restart processing of files in use: true when the
+// file was taken over (counted, logged, and an ordinary file entered in the
+// installed-files list). Until that processing exists no file is taken over
+// and the error goes on to the item's error mode.
+bool HandToInUseProcess(ItemRun& run);
+
+}  // namespace kvx::install::file_phase

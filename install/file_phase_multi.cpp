@@ -1,0 +1,168 @@
+// Multi-file items: every file matching the source pattern, in the source
+// folder alone or in every folder below it.
+#include "install/file_phase_internal.h"
+#include "startup/end_setup.h"
+
+namespace kvx::install::file_phase {
+namespace {
+
+constexpr size_t kMaxRecursiveFolders = 30000;
+
+struct MultiItem {
+  Text source_folder;
+  Text pattern;
+  Text target_folder;
+  bool recursive = false;
+};
+
+MultiItem Describe(ItemRun& run, const Text& source) {
+  MultiItem multi;
+  Text pattern = NamePart(source);
+  constexpr TextView kRecursive = u"<RECURSIVE>";
+  if (text::EndsWithNoCase(pattern, kRecursive)) {
+    pattern.resize(pattern.size() - kRecursive.size());
+    multi.recursive = true;
+  }
+  multi.source_folder = FolderPart(source);
+  multi.pattern = pattern;
+  multi.target_folder = IsPattern(NamePart(run.target)) ? FolderPart(run.target) : run.target;
+  while (!multi.target_folder.empty() && multi.target_folder.back() == u'\\') {
+    multi.target_folder.pop_back();
+  }
+  return multi;
+}
+
+// The source folder first, then (recursively) every folder below it.
+std::vector<Text> SourceFolders(ItemRun& run, const MultiItem& multi) {
+  std::vector<Text> folders{multi.source_folder};
+  if (!multi.recursive) return folders;
+  EngineContext& context = run.context;
+  Log(context, u" - Looking for subfolders for recursive copy");
+  fileio::FindOptions options;
+  options.kind = fileio::FindKind::kFolders;
+  options.recurse = true;
+  context.files.FindFiles(multi.source_folder, options);
+  const std::vector<Text>& found = context.files.FoundFolders();
+  if (found.size() + 1 > kMaxRecursiveFolders) {
+    context.platform.ui.MessageBox(u"CRITICAL ERROR: More than 30,000 subfolders were found in " +
+                                       multi.source_folder +
+                                       u". This is more than KVX Setup can handle.",
+                                   u"Error", platform::message_box::kOk);
+  }
+  folders.insert(folders.end(), found.begin(), found.end());
+  context.files.ClearFound();
+  Log(context, u" - End looking for subfolders for recursive copy");
+  return folders;
+}
+
+void CopyLibrary(ItemRun& run, const Text& source, const Text& target) {
+  EngineContext& context = run.context;
+  run.no_reg = LibraryNoReg(run, target);
+  if (context.files.FileExistsU(target)) {
+    Log(context, u" - File " + source + u" is a DLL/OCX that's not going to system folder and it "
+                                        u"already exists in the target");
+    return ApplyVersionRule(run, source, target, Wording::kMultiDll);
+  }
+  Log(context, u" - Copy file: " + source + u"<TO>" + target + u" (DLL/OCX file)");
+  CopyItemFile(run, source, target);
+  RecordNewLibrary(run, target);
+}
+
+void CopyPatchFile(ItemRun& run, const Text& source, const Text& target) {
+  EngineContext& context = run.context;
+  uint32_t kept = 0;
+  const bool overwriting = context.files.FileExistsU(target);
+  if (overwriting) {
+    Log(context, u" - This is a patch install and file already exists - we're gonna overwrite it.");
+    RemoveForOverwrite(run, source, target, kept, false);
+  }
+  Log(context, u" - Patch Copy file: " + source + u"<TO>" + target);
+  CopyItemFile(run, source, target);
+  context.Records.InstalledFiles.push_back(target);
+  if (overwriting) ApplyPatchAttributes(run, target, kept);
+}
+
+// False when the existing file stays.
+bool MakeRoomFor(ItemRun& run, const Text& source, const Text& target) {
+  EngineContext& context = run.context;
+  const bool in_program = InProgramFolder(context, target);
+  if (in_program && !run.phase.overwrite_allowed) {
+    Log(context, u" - File: " + target + u" already exists in program folder and overwriting was "
+                                         u"disallowed - we're going to abort and bring up message.");
+    context.settings.FileCopyAborted = true;
+    run.phase.stop_loop = true;
+    return false;
+  }
+  if ((in_program && run.phase.overwrite_allowed) || run.item.Overwrite == 1) {
+    Log(context, u" - File: " + target + u" already exists in the folder. Since overwrite mode is "
+                                         u"enabled or automatically allowed, we will overwrite the "
+                                         u"existing file.");
+    uint32_t kept = 0;
+    RemoveForOverwrite(run, source, target, kept, false);
+    return true;
+  }
+  Log(context, u" - File: " + target + u" already exists in the folder. Overwrite mode is not "
+                                       u"enabled, so this file will not be overwritten. This may "
+                                       u"possibly lead to unpredictable results for the user.");
+  return false;
+}
+
+void CopyOrdinaryFile(ItemRun& run, const Text& source, const Text& target) {
+  EngineContext& context = run.context;
+  if (context.files.FileExistsU(target) && !MakeRoomFor(run, source, target)) return;
+  Log(context, u" - Copy file: " + source + u"<TO>" + target);
+  CopyItemFile(run, source, target);
+  context.Records.InstalledFiles.push_back(target);
+  if (run.font_mode) RegisterFontLogged(run, target, false);
+}
+
+void CopyOneFile(ItemRun& run, const Text& source, const Text& target) {
+  EngineContext& context = run.context;
+  if (IsLibrary(source)) return CopyLibrary(run, source, target);
+  if (text::EqualsNoCase(source, context.log.path())) return;
+  if (IsPatch(context)) return CopyPatchFile(run, source, target);
+  CopyOrdinaryFile(run, source, target);
+}
+
+void CopyFolderFiles(ItemRun& run, const MultiItem& multi, const Text& folder) {
+  EngineContext& context = run.context;
+  const Text target_folder = multi.target_folder + folder.substr(multi.source_folder.size());
+  if (!context.files.FolderExistsU(target_folder)) {
+    CreateTargetFolder(run, target_folder, folder);
+  }
+  fileio::FindOptions options;
+  options.patterns = multi.pattern;
+  options.kind = fileio::FindKind::kFiles;
+  context.files.FindFiles(folder, options);
+  const std::vector<Text> files = context.files.FoundFiles();
+  context.files.ClearFound();
+  for (const Text& source : files) {
+    try {
+      CopyOneFile(run, source, target_folder + u"\\" + NamePart(source));
+    } catch (const FileHandedOver&) {
+      // Taken over by the restart processing; the next file goes on.
+    }
+    if (run.phase.stop_loop) return;
+  }
+}
+
+}  // namespace
+
+void ProcessMultiFile(ItemRun& run, const Text& source) {
+  EngineContext& context = run.context;
+  const MultiItem multi = Describe(run, source);
+  Log(context, multi.recursive ? u" - Multiple files detected to be copied RECURSIVELY"
+                               : u" - Multiple files detected to be copied (non-recursive)");
+  const std::vector<Text> folders = context.files.FolderExistsU(multi.source_folder)
+                                        ? SourceFolders(run, multi)
+                                        : std::vector<Text>();
+  Log(context, u" - Go through each file and copy one by one");
+  if (folders.empty()) Log(context, u" - No folders found - skipping");
+  for (const Text& folder : folders) {
+    CopyFolderFiles(run, multi, folder);
+    if (run.phase.stop_loop) break;
+  }
+  run.target = multi.target_folder + u"\\" + multi.pattern;
+}
+
+}  // namespace kvx::install::file_phase

@@ -1,0 +1,122 @@
+// Path rules and the small steps every branch of the file phase shares.
+#include "install/backups.h"
+#include "install/create_folder.h"
+#include "install/file_phase_internal.h"
+#include "install/font_install.h"
+#include "install/uninstall_data.h"
+
+namespace kvx::install::file_phase {
+
+namespace attr = platform::file_attribute;
+
+void Log(EngineContext& context, TextView line) {
+  context.log.LogLine(context.log.Timestamp() + Text(line));
+}
+
+void LogBlank(EngineContext& context) { context.log.LogLine(u""); }
+
+Text FolderPart(TextView path) {
+  const size_t slash = path.rfind(u'\\');
+  return slash == TextView::npos ? Text() : Text(path.substr(0, slash));
+}
+
+Text NamePart(TextView path) {
+  const size_t slash = path.rfind(u'\\');
+  return Text(slash == TextView::npos ? path : path.substr(slash + 1));
+}
+
+bool IsLibrary(TextView path) {
+  return text::EndsWithNoCase(path, u".DLL") || text::EndsWithNoCase(path, u".OCX");
+}
+
+bool InProgramFolder(const EngineContext& context, TextView path) {
+  const Text& folder = context.folders.ProgramFolder;
+  return !folder.empty() && text::StartsWithNoCase(path, folder + u"\\");
+}
+
+bool IsSystemTarget(const EngineContext& context, TextView target) {
+  const Text& system = context.folders.SystemFolder;
+  return (!system.empty() && text::ContainsNoCase(target, system)) ||
+         text::ContainsNoCase(target, u"<SYSTEMFOLDER64BIT>") ||
+         text::ContainsNoCase(target, u"<SYSTEMFOLDER32BIT>");
+}
+
+bool IsPattern(TextView file_part) { return file_part.find(u"*.") != TextView::npos; }
+
+bool IsUninstallerItem(const EngineContext& context, size_t index) {
+  return index == 0 && !context.settings.UNINSTALLERNAME.empty();
+}
+
+bool IsPatch(const EngineContext& context) { return IsPatchInstall(context); }
+
+bool CopyItemFile(ItemRun& run, const Text& source, const Text& target) {
+  EngineContext& context = run.context;
+  fileio::CopyOptions options;
+  options.verify = true;
+  options.clear_attributes = context.settings.CdFlag;
+  options.attributes = run.item.Attributes;
+  options.move_threshold = static_cast<uint64_t>(std::max<int64_t>(0, context.settings.MoveThreshold));
+  bool copied = false;
+  Guarded(run, [&] { copied = context.files.BestFileCopy(source, target, options); });
+  context.platform.ui.PumpMessages();
+  if (!copied) Log(context, u" - Warning: File was not copied successfully.");
+  return copied;
+}
+
+void CreateTargetFolder(ItemRun& run, const Text& folder, const Text& source_folder) {
+  EngineContext& context = run.context;
+  Log(context, u" - Creating target folder: " + folder);
+  CreateFolderOptions options;
+  options.item_number = static_cast<int>(run.number);
+  options.set_attributes = !context.settings.CdFlag;
+  if (options.set_attributes) {
+    Guarded(run, [&] { options.attributes = context.files.GetAttr(source_folder); });
+  }
+  Guarded(run, [&] {
+    FileError failure(0, {}, {});
+    if (CreateFolder(context, folder, options, &failure)) return;
+    run.folder_failure = failure;
+    RaiseError(255, u"The folder could not be created.");
+  });
+}
+
+void RegisterFontLogged(ItemRun& run, const Text& target, bool single_file) {
+  const int result = InstallFontAdmin(run.context, target, NamePart(target));
+  if (result > 0) {
+    Log(run.context, single_file ? u" - Font was seemingly successfully added/registered."
+                                 : u" - Font was seemingly successfully added.");
+  } else if (result == kFontAlreadyInstalled) {
+    Log(run.context, u" - Note: Font was already seemingly installed in the system font table, so "
+                     u"install was not attempted.");
+  } else {
+    Log(run.context, single_file ? u" - Warning: Font was seemingly NOT added/registered."
+                                 : u" - Warning: Font was seemingly NOT added.");
+  }
+}
+
+void ApplyPatchAttributes(ItemRun& run, const Text& target, uint32_t kept) {
+  EngineContext& context = run.context;
+  Log(context, u" - Since this is a patch install, we're going to set the file attributes to "
+               u"match the overwritten file");
+  if (run.item.Attributes < 0) return;
+  Log(context, u" - File attributes to set: " + text::FromUInt(kept));
+  context.files.SetAttrU(target, kept);
+  uint32_t now = attr::kInvalid;
+  Guarded(run, [&] { now = context.files.GetAttr(target); });
+  Log(context, now != kept ? u" - Attributes NOT set" : u" - Attributes set");
+}
+
+bool RemoveForOverwrite(ItemRun& run, const Text& source, const Text& target, uint32_t& kept,
+                        bool log_attributes) {
+  EngineContext& context = run.context;
+  ++run.phase.overwrite_count;
+  Log(context, u" - Change original file attribute to normal");
+  Guarded(run, [&] { kept = context.files.GetAttr(target); });
+  if (log_attributes) Log(context, u" - Original file attributes: " + text::FromUInt(kept));
+  context.files.SetAttrU(target, 0);
+  Guarded(run, [&] { BackupOverwrittenFile(context, target); });
+  Log(context, u" - Remove original file");
+  return DeleteReplacedFile(run, source, target, false);
+}
+
+}  // namespace kvx::install::file_phase

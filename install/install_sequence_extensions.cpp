@@ -1,0 +1,43 @@
+// Phases whose units are not built yet. Each keeps its place in the sequence
+// and does nothing until its unit lands.
+#include "install/install_sequence_internal.h"
+
+namespace kvx::install::sequence {
+
+// File associations become registry statements for the registry phase.
+void AddFileAssociationStatements(EngineContext&) {}
+
+// Upgrade files found in the user's VirtualStore copy of the old folder.
+void CompleteUpgradePathsFromVirtualStore(EngineContext&) {}
+
+// Running programs that hold files the install replaces; may end setup (7).
+void CheckConflictingProcesses(EngineContext&) {}
+
+// The Access folder after a prerequisite installed the Access runtime.
+void InsertAccessFolder(EngineContext&) {}
+
+// Upgrade hand-over of the old version's files and its uninstall (9, 10).
+void PreinstallUpgradeProcessing(EngineContext&) {}
+
+// Office first-run and Access trusted-location statements.
+void AddOfficeStatements(EngineContext&) {}
+
+// Upgrade files placed into the new folder after the file phase.
+void PostcopyUpgradeProcessing(EngineContext&) {}
+
+// MODIFYRIGHTS statements: user rights granted or removed.
+void ProcessRightsChanges(EngineContext&) {}
+
+// TASKSCHEDULERITEM blocks whose action creates or deletes a task.
+void ProcessTaskCreateDeleteLoop(EngineContext&) {}
+
+// ACLITEM blocks: file and folder permissions.
+void ProcessAclItems(EngineContext&) {}
+
+// In-use folders scheduled for deletion at restart.
+void ScheduleInUseFolderRemoval(EngineContext&) {}
+
+// TASKSCHEDULERITEM blocks whose action runs a task.
+void ProcessTaskRunLoop(EngineContext&) {}
+
+}  // namespace kvx::install::sequence

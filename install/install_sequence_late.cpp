@@ -1,0 +1,152 @@
+// The later phases written for the sequence itself: the patch's special
+// processing and uninstall link, the end program's execution level, the
+// uninstall data file, the patch record and the closing lines.
+#include "checks/impersonation.h"
+#include "definition/resolve_folders.h"
+#include "install/execution_level.h"
+#include "install/install_sequence_internal.h"
+#include "install/uninstall_data.h"
+
+namespace kvx::install::sequence {
+namespace {
+
+constexpr int kCsidlPrograms = 0x02;
+constexpr int kCsidlCommonPrograms = 0x17;
+constexpr char16_t kPatchRecordName[] = u"kvxpatch.dat";
+constexpr char16_t kPatchMarker[] = u"/*\\";
+
+// "ProgramsALL" or "ProgramsUser" when the program has a folder there; empty otherwise.
+Text ProgramsMenuWithFolder(EngineContext& context) {
+  const bool impersonate = checks::ImpersonationWanted(context);
+  if (impersonate) checks::StartImpersonation(context);
+  const Text name = context.settings.NAME;
+  Text location;
+  const Text common = definition::ShellFolder(context, kCsidlCommonPrograms);
+  const Text user = definition::ShellFolder(context, kCsidlPrograms);
+  if (!common.empty() && context.files.FolderExistsU(common + u"\\" + name)) {
+    location = u"ProgramsALL";
+  } else if (!user.empty() && context.files.FolderExistsU(user + u"\\" + name)) {
+    location = u"ProgramsUser";
+  }
+  if (impersonate) checks::EndImpersonation(context);
+  return location;
+}
+
+// The names the patch record lists, trimmed; none when the file is missing.
+std::vector<Text> RecordedPatches(EngineContext& context, const Text& path) {
+  std::vector<Text> names;
+  if (!context.files.FileExistsU(path)) return names;
+  const Text all = context.files.GetContents(path);
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find(u'\n', start);
+    if (end == Text::npos) end = all.size();
+    const TextView line = TextView(all).substr(start, end - start);
+    const size_t marker = line.find(kPatchMarker);
+    if (marker != TextView::npos) names.push_back(text::Trim(line.substr(0, marker)));
+    start = end + 1;
+  }
+  return names;
+}
+
+bool Listed(const std::vector<Text>& names, TextView name) {
+  for (const auto& known : names) {
+    if (text::EqualsNoCase(known, name)) return true;
+  }
+  return false;
+}
+
+void AppendPatchLines(EngineContext& context, const Text& path, const std::vector<Text>& lines) {
+  auto& files = context.files;
+  const int slot = files.FreeFileU();
+  if (files.FileExistsU(path)) {
+    files.SetAttrU(path, platform::file_attribute::kNormal);
+    files.OpenForAppend(path, slot);
+  } else {
+    files.OpenForOutput(path, slot, static_cast<int>(files.DefaultTextEncoding()));
+  }
+  for (const auto& line : lines) files.PrintU(slot, line);
+  files.CloseU(slot);
+  files.SetAttrU(path, platform::file_attribute::kHidden | platform::file_attribute::kReadOnly);
+}
+
+}  // namespace
+
+void SpecialPatchProcessing(EngineContext& context) {
+  Bracketed(context, u"Special Patch Processing", [&] {
+    const Text& path = context.settings.OldUninstallDataPath;
+    if (!path.empty()) PatchUninstallData(context, path);
+  });
+}
+
+void AddPatchUninstallLink(EngineContext& context) {
+  const auto& s = context.settings;
+  if (!IsPatchInstall(context) || !HasUninstallSupport(context) || s.PATCHNOUNINSTALLLINK) return;
+  Text location = ProgramsMenuWithFolder(context);
+  if (location.empty()) return;
+  definition::LinkItem link;
+  link.location = std::move(location);
+  link.target = u"<UNINSTALLPROGRAM>";
+  link.name = u"Uninstall Update - " + NameWithVersion(context);
+  context.Items.links.push_back(std::move(link));
+}
+
+void ExecutionLevelPhase(EngineContext& context) {
+  auto& s = context.settings;
+  auto& log = context.log;
+  Bracketed(context, u"OpenProgram requestedExecutionLevel Processing", [&] {
+    const bool elevated_before = s.REQUIRESELEVATEDADMIN;
+    DetectOpenProgramLevel(context);
+    const Text prefix = u"OpenProgram's detected requestedExecutionLevel: ";
+    if (!s.OpenProgramLevel.empty()) {
+      log.LogEvent(prefix + s.OpenProgramLevel);
+    } else {
+      log.LogEvent(prefix + u"None detected");
+      log.LogLine(u"");
+      log.LogEvent(
+          u"WARNING: The lack of a requestedExecutionLevel in a manifest signifies that your "
+          u"program may not be fully Windows Vista/7 aware and thus may not operate as expected "
+          u"on Vista/7 (or greater OS). It should install fine, but you may want to make sure "
+          u"your program operates as you expect it to on these OS's.");
+      log.LogLine(u"");
+    }
+    if (s.REQUIRESELEVATEDADMIN != elevated_before) {
+      log.LogEvent(
+          u"Because the requestedExecutionLevel specifies needing admin or highestavailable, the "
+          u"program has been changed to be run as an elevated admin");
+    }
+  });
+}
+
+void WriteUninstallInfoPhase(EngineContext& context) {
+  if (!HasUninstallSupport(context) && context.settings.NOWRITEKVXFILES) return;
+  Bracketed(context, u"Writing Uninstall Info File", [&] { WriteUninstallData(context); });
+}
+
+void RecordInstalledPatch(EngineContext& context) {
+  const auto& s = context.settings;
+  const Text path = context.folders.ProgramFolder + u"\\" + kPatchRecordName;
+  std::vector<Text> recorded = RecordedPatches(context, path);
+  std::vector<Text> lines;
+  const auto add = [&](const Text& name, const Text& version) {
+    lines.push_back(name + kPatchMarker + version);
+    recorded.push_back(name);
+  };
+  if (IsPatchInstall(context)) add(s.NAME, s.VERSION);
+  for (size_t start = 0; start <= s.SETINSTALLEDPATCH.size();) {
+    size_t comma = s.SETINSTALLEDPATCH.find(u',', start);
+    if (comma == Text::npos) comma = s.SETINSTALLEDPATCH.size();
+    const Text name = text::Trim(TextView(s.SETINSTALLEDPATCH).substr(start, comma - start));
+    if (!name.empty() && !Listed(recorded, name)) add(name, u"");
+    start = comma + 1;
+  }
+  if (!lines.empty()) AppendPatchLines(context, path, lines);
+}
+
+void CompleteInstallation(EngineContext& context) {
+  context.log.LogEvent(u"END Program Installation");
+  context.log.LogLine(u"");
+  context.log.LogLine(u"**PROGRAM INSTALLATION COMPLETE!**");
+  if (context.settings.FORCESHELLUPDATE) context.platform.shell.NotifyAssociationsChanged();
+}
+
+}  // namespace kvx::install::sequence

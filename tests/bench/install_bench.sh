@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# ./run bench: installs two generated payloads very silently under Wine, five
+# times each into a fresh folder, and copies the same payloads with the plain
+# CopyFileW loop (copy_loop.exe) in the same run; prints the median wall times
+# and the ratio of the engine to the loop. A third payload of one file shows
+# the fixed cost of a run (start-up, checks, log, uninstaller, registry).
+#   install_bench.sh ROOT WIN_BUILD_DIR WORK_DIR [RUNS]
+set -euo pipefail
+
+ROOT="$1"
+export KVX_WIN_BUILD_DIR="$2" KVX_SETUP_EXE="$2/Setup.exe" KVX_E2E_DIR="$3" TEST_NAME=bench
+RUNS="${4:-5}"
+[ -f "$KVX_WIN_BUILD_DIR/examples/copy_loop.exe" ] || { echo "copy_loop.exe is not built" >&2; exit 1; }
+
+"$ROOT/tests/e2e/wine_env.sh" start >/dev/null
+trap '"$ROOT/tests/e2e/wine_env.sh" stop >/dev/null' EXIT
+# shellcheck source=../e2e/lib.sh
+. "$ROOT/tests/e2e/lib.sh"
+
+TARGETS="$WINEPREFIX/drive_c/bench"
+
+# distribution KIND: Setup.exe, a definition and the generated payload.
+distribution() {
+  local kind="$1" folder item
+  folder="$(new_distribution "$kind")"
+  python3 "$ROOT/tests/bench/make_payload.py" "$kind" "$folder/payload"
+  if [ "$kind" = small ]; then item='payload\*.*<RECURSIVE><TO><PROGRAMFOLDER>\payload'
+  else item='payload\*.*<TO><PROGRAMFOLDER>\payload'; fi
+  write_definition "$folder/KVXset.dat" utf8 "<PROGRAMINFO>" "NAME:Bench $kind" "VERSION:1.0" \
+    "</PROGRAMINFO>" "<INSTALL>" "$item" "</INSTALL>"
+  : >"$folder/bp-kvxsetflag.dat"
+  cp "$KVX_WIN_BUILD_DIR/examples/copy_loop.exe" "$folder/"
+  printf '%s' "$folder"
+}
+
+# Idle file pages are evicted after about a minute: read the inputs again.
+# The previous run's written data is flushed first, so that no run pays for
+# the write-back of the one before it.
+warm() {
+  find "$1" -type f -exec cat {} + >/dev/null
+  sync
+}
+
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f\n", b - a }'; }
+
+# run_batch FILE.bat: runs a batch file through the command interpreter.
+run_batch() { wine cmd /c "$(drive_c_path "$1")" >"$1.out" 2>&1 </dev/null; }
+
+time_engine() {
+  local dist="$1" target="$2" batch="$WORK/engine.bat" start
+  rm -rf "$target" "$dist/Install Log-Bench${3}.txt"
+  wine reg delete "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Bench $3 1.0" \
+    /f /reg:32 >/dev/null 2>&1 || true
+  printf '@echo off\r\ncd /d "%s"\r\nSetup.exe /VERYSILENT /D="%s"\r\necho EXIT=%%ERRORLEVEL%%\r\n' \
+    "$(drive_c_path "$dist")" "$(drive_c_path "$target")" >"$batch"
+  warm "$dist/payload"
+  start="$(now)"
+  run_batch "$batch"
+  elapsed "$start" >>"$WORK/times-engine-$3"
+  grep -q '^EXIT=0' <(tr -d '\r' <"$batch.out") || fail "Setup.exe failed: $(cat "$batch.out")"
+}
+
+time_loop() {
+  local dist="$1" target="$2" batch="$WORK/loop.bat" start
+  rm -rf "$target"
+  printf '@echo off\r\n"%s\\copy_loop.exe" "%s\\payload" "%s"\r\n' "$(drive_c_path "$dist")" \
+    "$(drive_c_path "$dist")" "$(drive_c_path "$target")" >"$batch"
+  warm "$dist/payload"
+  start="$(now)"
+  run_batch "$batch"
+  elapsed "$start" >>"$WORK/times-loop-$3"
+  local copied
+  copied="$(tr -d '\r' <"$batch.out" | tail -n 1)"
+  [ "$copied" = "$4" ] || fail "the copy loop copied [$copied] files, not $4"
+}
+
+median() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+for kind in small large one; do
+  echo "Generating the $kind payload"
+  dist="$(distribution "$kind")"
+  files="$(find "$dist/payload" -type f | wc -l)"
+  rm -f "$WORK/times-engine-$kind" "$WORK/times-loop-$kind"
+  mkdir -p "$TARGETS"
+  for run in $(seq 1 "$RUNS"); do
+    # Alternating keeps drifts of the shared machine out of the ratio.
+    time_loop "$dist" "$TARGETS/loop-$kind" "$kind" "$files"
+    time_engine "$dist" "$TARGETS/engine-$kind" "$kind"
+    echo "  run $run: loop $(tail -n 1 "$WORK/times-loop-$kind") s, Setup.exe $(tail -n 1 "$WORK/times-engine-$kind") s"
+  done
+  diff -rq "$dist/payload" "$TARGETS/engine-$kind/payload" >/dev/null || fail "the installed $kind payload differs"
+  rm -rf "$TARGETS"
+done
+
+echo
+printf '%-8s %12s %14s %7s\n' payload "loop (s)" "Setup.exe (s)" ratio
+for kind in small large one; do
+  loop="$(median "$WORK/times-loop-$kind")" engine="$(median "$WORK/times-engine-$kind")"
+  printf '%-8s %12s %14s %7s\n' "$kind" "$loop" "$engine" "$(awk -v e="$engine" -v l="$loop" 'BEGIN { printf "%.2f", e / l }')"
+done
+echo "Medians of $RUNS runs; target: ratio at most 1.25."
+rm -rf "$WORK"

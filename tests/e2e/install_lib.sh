@@ -1,0 +1,121 @@
+# Helpers for the end-to-end tests of complete installations (test_install_*.sh):
+# the example distribution of examples/, its expected traces, a shortcut reader
+# and snapshots of drive_c and the registry. Sourced after lib.sh.
+# shellcheck shell=bash
+
+KVX_WIN_BUILD_DIR="${KVX_WIN_BUILD_DIR:-$(dirname "$KVX_SETUP_EXE")}"
+KVX_EXAMPLES_DIR="$KVX_E2E_LIB_DIR/../../examples"
+DRIVE_C="$WINEPREFIX/drive_c"
+
+# Where the example lands in a 64-bit prefix (the engine is a 32-bit program).
+EXAMPLE_FOLDER="$DRIVE_C/Program Files (x86)/KVX Example"
+EXAMPLE_DLL="$DRIVE_C/Program Files (x86)/Common Files/KVX Example/kvxexample.dll"
+EXAMPLE_DLL_WIN='C:\Program Files (x86)\Common Files\KVX Example\kvxexample.dll'
+PUBLIC_DESKTOP="$DRIVE_C/users/Public/Desktop"
+COMMON_PROGRAMS="$DRIVE_C/ProgramData/Microsoft/Windows/Start Menu/Programs"
+UNINSTALL_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+SHARED_DLLS_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs'
+
+# example_distribution NAME: the example distribution in C:\e2e\<test>\NAME
+# (examples/make_distribution.sh from the Windows build); prints its path.
+example_distribution() {
+  local folder="$WORK/$1"
+  bash "$KVX_EXAMPLES_DIR/make_distribution.sh" "$KVX_WIN_BUILD_DIR" "$folder" >&2 ||
+    fail "cannot lay out the example distribution"
+  printf '%s' "$folder"
+}
+
+# The prefix is shared by every test of a run: an earlier test's example
+# install is removed (files, shortcuts, registry in both views) before a test
+# installs it again.
+remove_example_traces() {
+  rm -rf "$EXAMPLE_FOLDER" "$(dirname "$EXAMPLE_DLL")" "$COMMON_PROGRAMS/KVX Example" \
+    "$PUBLIC_DESKTOP/KVX Example.lnk"
+  local view
+  for view in 32 64; do
+    wine reg delete 'HKLM\SOFTWARE\KVX Example' /f "/reg:$view" >/dev/null 2>&1 || true
+    wine reg delete "$UNINSTALL_KEY\\KVX Example 1.0" /f "/reg:$view" >/dev/null 2>&1 || true
+    wine reg delete "$SHARED_DLLS_KEY" /v "$EXAMPLE_DLL_WIN" /f "/reg:$view" >/dev/null 2>&1 || true
+  done
+}
+
+# A fresh prefix has no SharedDLLs key (real Windows always has one).
+ensure_shared_dlls_key() {
+  local view
+  for view in 32 64; do
+    wine reg add "$SHARED_DLLS_KEY" /f "/reg:$view" >/dev/null 2>&1 || fail "cannot create SharedDLLs ($view)"
+  done
+}
+
+# reg_data KEY VIEW VALUE: the data of one value ("" when missing).
+reg_data() {
+  reg_query "$1" "$2" "$3" | awk -v name="$3" '
+    { line = $0; sub(/^ +/, "", line) }
+    index(line, name) == 1 {
+      rest = substr(line, length(name) + 1)
+      if (match(rest, /^ +REG_[A-Z_]+ +/)) { print substr(rest, RLENGTH + 1); exit }
+      if (match(rest, /^ +REG_[A-Z_]+$/)) { print ""; exit }
+    }'
+}
+
+# reg_type KEY VIEW VALUE: the type of one value (REG_SZ, REG_DWORD...).
+reg_type() {
+  reg_query "$1" "$2" "$3" | awk -v name="$3" '
+    { line = $0; sub(/^ +/, "", line) }
+    index(line, name) == 1 && match(substr(line, length(name) + 1), /REG_[A-Z_]+/) {
+      print substr(line, length(name) + 1 + RSTART - 1, RLENGTH); exit }'
+}
+
+assert_reg() {
+  local key="$1" view="$2" name="$3" expected="$4"
+  assert_eq "$expected" "$(reg_data "$key" "$view" "$name")" "registry $key [$name] (${view}-bit view)"
+}
+
+assert_no_reg_key() {
+  ! reg_query "$1" "$2" >/dev/null || fail "registry key should not exist in the ${2}-bit view: $1"
+}
+
+# link_info FILE.lnk: lnkinfo.exe's lines (Target=..., Arguments=..., ...).
+link_info() {
+  local tools="$DRIVE_C/e2e/tools"
+  if [ ! -f "$tools/lnkinfo.exe" ]; then
+    mkdir -p "$tools"
+    cp "$KVX_WIN_BUILD_DIR/examples/lnkinfo.exe" "$tools/" || fail "lnkinfo.exe is not built"
+  fi
+  wine 'C:\e2e\tools\lnkinfo.exe' "$(drive_c_path "$1")" 2>/dev/null | tr -d '\r'
+}
+
+# assert_link FILE.lnk TARGET [ARGUMENTS]: the link exists and resolves to TARGET.
+assert_link() {
+  assert_file "$1" "shortcut"
+  local info
+  info="$(link_info "$1")"
+  assert_eq "Target=$2" "$(grep '^Target=' <<<"$info")" "target of $(basename "$1")"
+  [ $# -lt 3 ] || assert_eq "Arguments=$3" "$(grep '^Arguments=' <<<"$info")" "arguments of $(basename "$1")"
+}
+
+# The install log's phase lines, in order, without their time stamps.
+log_phase_lines() {
+  read_text "$1" | sed -n 's/^.* - \(\(BEGIN\|END\) .*\)$/\1/p'
+}
+
+# --- snapshots: what a rolled-back install must leave as it found ------------
+
+# Files and folders of drive_c outside the tests' own folders and the temp folders.
+drive_c_listing() {
+  (cd "$DRIVE_C" && find . \( -path ./e2e -o -path ./windows/temp -o -path './users/*/Temp' \
+      -o -path './users/*/AppData/Local/Temp' \) -prune -o -print | LC_ALL=C sort)
+}
+
+# The machine's and the user's software keys in both views, as text.
+registry_listing() {
+  local part root view file="$WORK/registry-export.reg"
+  for part in 'HKLM\SOFTWARE:32' 'HKLM\SOFTWARE:64' 'HKCU\Software:64'; do
+    root="${part%:*}" view="${part##*:}"
+    rm -f "$file"
+    wine reg export "$root" "$(drive_c_path "$file")" "/reg:$view" /y >/dev/null 2>&1 ||
+      fail "cannot export $root ($view)"
+    printf '### %s %s\n' "$root" "$view"
+    iconv -f UTF-16LE -t UTF-8 "$file" | tr -d '\r'
+  done
+}

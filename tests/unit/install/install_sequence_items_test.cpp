@@ -1,0 +1,147 @@
+#include "install/install_sequence_internal.h"
+#include "tests/unit/install/install_sequence_fixture.h"
+
+namespace kvx::testing {
+namespace {
+
+using ItemsTest = SequenceFixture;
+
+std::vector<text::Text> AppendedSources(const EngineContext& context, size_t from) {
+  std::vector<text::Text> sources;
+  const auto& items = context.Items.install_items;
+  for (size_t i = from; i < items.size(); ++i) sources.push_back(items[i].source_path);
+  return sources;
+}
+
+TEST_F(ItemsTest, EngineCopyTakesLargeSetupFolderEnginesElseTheEnginesOwn) {
+  struct Case {
+    std::vector<std::pair<const char16_t*, size_t>> setup_files;  // name, kilobytes
+    size_t own_engine_kb;  // 0: the definition was not named on the command line
+    std::vector<text::Text> expected;
+  };
+  const Case cases[] = {
+      {{{u"Setup.exe", 300}, {u"ZSet1.exe", 100}, {u"SetupProgram.exe", 250}}, 0,
+       {u"D:\\Dist\\Setup.exe", u"D:\\Dist\\SetupProgram.exe"}},
+      {{}, 500, {u"C:\\Engine\\Setup.exe"}},
+      {{}, 0, {}},
+      {{{u"Setup.exe", 150}}, 500, {u"C:\\Engine\\Setup.exe"}},
+      {{{u"Setup.exe", 200}}, 500, {}},
+      {{{u"Setup.exe", 100}}, 150, {}},
+  };
+  for (const auto& c : cases) {
+    sim::SimWindows fresh;
+    EngineContext run{fresh.platform()};
+    fresh.files.AddDrive(u"D:");
+    fresh.files.MakeFolder(u"D:\\Dist");
+    run.settings.SetupFolder = u"D:\\Dist";
+    for (const auto& [name, kb] : c.setup_files) {
+      fresh.files.WriteFile(u"D:\\Dist\\" + text::Text(name), std::string(kb * 1024, 'x'));
+    }
+    if (c.own_engine_kb) {
+      run.settings.SeparateEngineFolder = u"C:\\Engine";
+      fresh.files.MakeFolder(u"C:\\Engine");
+      fresh.files.WriteFile(u"C:\\Engine\\Setup.exe", std::string(c.own_engine_kb * 1024, 'x'));
+    }
+    run.folders.ProgramFolder = kProgram;
+    install::sequence::AddEngineCopyItems(run);
+    EXPECT_EQ(AppendedSources(run, 0), c.expected);
+    for (const auto& item : run.Items.install_items) {
+      EXPECT_EQ(item.target_path, u"C:\\Program Files\\Tool 2.0\\kvxexec.dat");
+      EXPECT_EQ(item.ErrorMode, 0);
+    }
+  }
+}
+
+TEST_F(ItemsTest, NoWriteKvxFilesMeansNoEngineCopy) {
+  sim.files.WriteFile(u"D:\\Dist\\Setup.exe", std::string(300 * 1024, 'x'));
+  context.settings.NOWRITEKVXFILES = true;
+  install::sequence::AddEngineCopyItems(context);
+  EXPECT_EQ(context.Items.install_items.size(), 2u);
+}
+
+TEST_F(ItemsTest, UpdateModuleIsInstalledUnlessSwitchedOff) {
+  struct Case {
+    bool present;
+    const char16_t* args;
+    bool setting;
+    bool added;
+  };
+  const Case cases[] = {
+      {true, u"", true, true}, {false, u"", true, false},
+      {true, u"/VERYSILENT /PS", true, false}, {true, u"", false, false}};
+  sim.files.WriteFile(text::Text(kTemp) + u"\\KVXIU.exe", "MZ");
+  for (const auto& c : cases) {
+    if (!c.present) context.files.Kill(text::Text(kTemp) + u"\\KVXIU.exe");
+    context.Items.install_items.resize(2);
+    context.settings.CommandArgs = c.args;
+    context.settings.INSTALLIU = c.setting;
+    install::sequence::AddUpdateModuleItem(context);
+    ASSERT_EQ(context.Items.install_items.size(), c.added ? 3u : 2u) << text::ToUtf8(c.args);
+    if (!c.added) continue;
+    EXPECT_EQ(context.Items.install_items[2].source_path, text::Text(kTemp) + u"\\KVXIU.exe");
+    EXPECT_EQ(context.Items.install_items[2].target_path,
+              u"C:\\Program Files\\Tool 2.0\\KVXInternetUpdater.exe");
+  }
+}
+
+TEST_F(ItemsTest, RestorePointDecision) {
+  struct Case {
+    const char16_t* args;
+    bool builder_key, setting, forced;
+    uint32_t major, minor;
+    bool no_point;
+  };
+  const Case cases[] = {
+      {u"", false, false, false, 10, 0, false},
+      {u"/SRN", false, false, false, 10, 0, true},
+      {u"", true, false, false, 10, 0, true},
+      {u"", false, true, false, 10, 0, true},
+      {u"/SRN /SRY", false, false, false, 10, 0, false},
+      {u"", true, false, true, 10, 0, false},
+      {u"/SRY", false, false, false, 5, 0, true},
+      {u"/SRY", false, false, false, 5, 1, false},
+  };
+  for (const auto& c : cases) {
+    auto& s = context.settings;
+    s.CommandArgs = c.args;
+    s.BuilderKeyPresent = c.builder_key;
+    s.NOSYSTEMRESTORE = c.setting;
+    s.ForceRestorePoint = c.forced;
+    context.system.OsMajor = c.major;
+    context.system.OsMinor = c.minor;
+    install::sequence::DecideRestorePoint(context);
+    EXPECT_EQ(s.NoRestorePoint, c.no_point) << text::ToUtf8(c.args) << c.major << c.minor;
+  }
+}
+
+TEST_F(ItemsTest, RestorePointIsBegunAndFinalizedAroundTheInstall) {
+  EXPECT_EQ(Install(), std::nullopt);
+  ASSERT_EQ(sim.shell.restore_calls.size(), 2u);
+  EXPECT_EQ(sim.shell.restore_calls[0].event_type, 100u);
+  EXPECT_EQ(sim.shell.restore_calls[0].description, u"Installed Tool 2.0");
+  EXPECT_EQ(sim.shell.restore_calls[1].event_type, 101u);
+  EXPECT_EQ(sim.shell.restore_calls[1].sequence, 41);
+  EXPECT_EQ(context.settings.RestorePointSequence, 0);
+  EXPECT_TRUE(Logged(" - Restore Point created successfully"));
+  EXPECT_TRUE(Logged(" - Finalize Restore Point: Tool 2.0 Install"));
+}
+
+TEST_F(ItemsTest, FailedRestorePointIsStillFinalizedWithSequenceZero) {
+  sim.shell.restore_available = false;
+  EXPECT_EQ(Install(), std::nullopt);
+  ASSERT_EQ(sim.shell.restore_calls.size(), 2u);
+  EXPECT_EQ(sim.shell.restore_calls[1].event_type, 101u);
+  EXPECT_EQ(sim.shell.restore_calls[1].sequence, 0);
+  EXPECT_TRUE(Logged(" - Restore Point creation failed (okay for non-Admins)"));
+  EXPECT_TRUE(Logged(" - Restore Point finalization failed (okay for non-Admins)"));
+}
+
+TEST_F(ItemsTest, NoRestorePointMakesNoCalls) {
+  context.settings.CommandArgs = u"/SRN";
+  EXPECT_EQ(Install(), std::nullopt);
+  EXPECT_TRUE(sim.shell.restore_calls.empty());
+  EXPECT_TRUE(Logged(" - Restore Point not created for this install."));
+}
+
+}  // namespace
+}  // namespace kvx::testing

@@ -1,0 +1,180 @@
+#include "install/install_sequence_internal.h"
+#include "tests/unit/install/install_sequence_fixture.h"
+
+namespace kvx::testing {
+namespace {
+
+std::vector<std::string> Brackets(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const auto& line : lines) {
+    if (line.rfind(" - BEGIN ", 0) == 0 || line.rfind(" - END ", 0) == 0) out.push_back(line);
+  }
+  return out;
+}
+
+const std::vector<std::string> kPlainInstallPhases = {
+    " - BEGIN Program Installation",
+    " - BEGIN inserting the user chosen program path into the KVXset.dat file",
+    " - END inserting the user chosen program path into the KVXset.dat file",
+    " - BEGIN Copying Files",
+    " - END Copying Files",
+    " - BEGIN Getting the Uninstall File Path",
+    " - END Getting the Uninstall File Path",
+    " - BEGIN Processing Links",
+    " - END Processing Links",
+    " - BEGIN Processing Registry",
+    " - BEGIN Processing Registry DeleteValue Statements",
+    " - END Processing Registry DeleteValue Statements",
+    " - BEGIN Processing Registry DeleteKey Statements",
+    " - END Processing Registry DeleteKey Statements",
+    " - BEGIN Processing Registry CreateKey Statements",
+    " - END Processing Registry CreateKey Statements",
+    " - BEGIN Processing Registry SetKeyValue Statements",
+    " - END Processing Registry SetKeyValue Statements",
+    " - END Processing Registry",
+    " - BEGIN Putting Uninstall info in Add/Remove Programs",
+    " - END Putting Uninstall info in Add/Remove Programs",
+    " - BEGIN OpenProgram requestedExecutionLevel Processing",
+    " - END OpenProgram requestedExecutionLevel Processing",
+    " - BEGIN Writing Uninstall Info File",
+    " - END Writing Uninstall Info File",
+    " - BEGIN Processing Run Program items",
+    " - END Processing Run Program items",
+    " - END Program Installation",
+};
+
+using SequenceTest = SequenceFixture;
+
+TEST_F(SequenceTest, PlainInstallRunsItsPhasesInOrderAndCompletes) {
+  EXPECT_EQ(Install(), std::nullopt);
+  const auto lines = LogEvents();
+  EXPECT_EQ(Brackets(lines), kPlainInstallPhases);
+  EXPECT_EQ(lines.back(), "**PROGRAM INSTALLATION COMPLETE!**");
+  const auto& s = context.settings;
+  EXPECT_FALSE(s.InstallInProgress);
+  EXPECT_TRUE(s.CancelAllowed);
+  EXPECT_TRUE(s.UninstallFileWritten);
+  EXPECT_EQ(sim.files.ReadFile(u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe"),
+            (std::vector<uint8_t>{'M', 'Z', 'u', 'n'}));
+  EXPECT_TRUE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\app.exe"));
+  EXPECT_TRUE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\KVXun.dat"));
+  EXPECT_EQ(sim.shell.association_notifications, 1);
+}
+
+void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+  auto at = lines.begin();
+  for (const auto& line : wanted) {
+    at = std::find(at, lines.end(), line);
+    ASSERT_NE(at, lines.end()) << line;
+  }
+}
+
+TEST_F(SequenceTest, UpgradeInstallBracketsItsUpgradeSteps) {
+  context.settings.RunTimeType = u"Patch";
+  context.settings.OldFolder = u"C:\Program Files\Tool 1.0";
+  EXPECT_EQ(Install(), std::nullopt);
+  SCOPED_TRACE(::testing::PrintToString(Brackets(LogEvents())));
+  ExpectInOrder(Brackets(LogEvents()),
+                {" - BEGIN Preinstall Upgrade Processing", " - END Preinstall Upgrade Processing",
+                 " - BEGIN Copying Files", " - END Copying Files",
+                 " - BEGIN Postcopy Upgrade Processing", " - END Postcopy Upgrade Processing",
+                 " - BEGIN Getting the Uninstall File Path"});
+}
+
+TEST_F(SequenceTest, PatchInstallRecordsItselfAndSkipsTheEngineCopy) {
+  auto& s = context.settings;
+  s.RunTimeType = s.TYPE = s.DeclaredType = u"Patch";
+  s.SETINSTALLEDPATCH = u" Fix A , Tool ,Fix B";
+  sim.files.WriteFile(u"D:\\Dist\\Setup.exe", std::string(300 * 1024, 'x'));
+  sim.files.WriteFile(u"C:\\Program Files\\Tool 2.0\\kvxpatch.dat", "Fix A/*\\\r\n");
+  sim.files.SetAttributes(u"C:\\Program Files\\Tool 2.0\\kvxpatch.dat", 3);
+  EXPECT_EQ(Install(), std::nullopt);
+  ExpectInOrder(Brackets(LogEvents()),
+                {" - BEGIN Getting the Uninstall File Path", " - BEGIN Special Patch Processing",
+                 " - END Special Patch Processing", " - BEGIN Processing Links"});
+  EXPECT_FALSE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\kvxexec.dat"));
+  const auto record = u"C:\\Program Files\\Tool 2.0\\kvxpatch.dat";
+  EXPECT_EQ(ReadText(record), u"Fix A/*\\\r\nTool/*\\ 2.0\r\nFix B/*\\\r\n");
+  EXPECT_EQ(sim.files.AttributesOf(record), 3u);
+}
+
+TEST_F(SequenceTest, FileInstallationModeFollowsTheMoveSetting) {
+  struct Case {
+    bool via_exe;
+    int16_t setting;
+    const char* line;
+    int64_t threshold;
+  };
+  const Case cases[] = {
+      {true, 0, " - File installation mode: Copy", 0},
+      {false, 1, " - File installation mode: Copy", 0},
+      {true, 1, " - File installation mode: Attempt move for all files", 1},
+      {true, 30, " - File installation mode: Attempt move for larger files, otherwise copy",
+       30ll << 20},
+      {true, 5, " - File installation mode: Attempt move for files over 5MB, otherwise copy",
+       5ll << 20},
+  };
+  context.log.CreateInstallLog();
+  for (const auto& c : cases) {
+    context.settings.ViaExeDistribution = c.via_exe;
+    context.settings.ALLOWINSTALLFILEMOVES = c.setting;
+    install::sequence::ChooseFileInstallationMode(context);
+    EXPECT_EQ(LogEvents().back(), c.line);
+    EXPECT_EQ(context.settings.MoveThreshold, c.threshold) << c.line;
+  }
+}
+
+TEST_F(SequenceTest, RunWithoutWizardWindowMakesNoProgressSteps) {
+  context.settings.SHOWPROGRESSBAR = true;
+  EXPECT_EQ(Install(), std::nullopt);
+  EXPECT_FALSE(context.settings.ProgressEnabled);
+}
+
+TEST_F(SequenceTest, WizardWindowGetsTheSequencesProgressSteps) {
+  int steps = 0;
+  context.AdvanceProgressView = [&] { ++steps; };
+  EXPECT_EQ(Install(), std::nullopt);
+  EXPECT_TRUE(context.settings.ProgressEnabled);
+  EXPECT_GE(steps, 8);
+}
+
+TEST_F(SequenceTest, UninstallerComesFromTheSetupFolderInTestMode) {
+  sim.files.WriteFile(u"D:\\Dist\\KVXUninstaller.exe", "MZtest");
+  EXPECT_EQ(Install(), std::nullopt);
+  EXPECT_TRUE(Logged(" - Uninstaller TEST mode - using KVXUninstaller.exe in current path instead "
+                     "of extracting from resource"));
+  EXPECT_EQ(sim.files.ReadText(u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe"), "MZtest");
+  EXPECT_EQ(context.Items.install_items[0].source_path, kTempUninstaller);
+  EXPECT_EQ(context.Records.UninstallerPath, u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe");
+}
+
+TEST_F(SequenceTest, MissingUninstallerStopsTheInstallWithCode28) {
+  sim.system.rc_data.erase(5);
+  EXPECT_EQ(Install(), ExitCode::kInstallFolderError);
+  EXPECT_TRUE(Logged(
+      " - ERROR: The uninstaller could not be located to be written for the install. The install "
+      "cannot continue. This is potentially a sign that some security software has incorrectly "
+      "blocked the uninstaller - you may wish to try disabling any such software and then trying "
+      "to install again."));
+  EXPECT_FALSE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\app.exe"));
+  EXPECT_TRUE(sim.files.Exists(text::Text(kTemp) + u"\\kvxreturnerror.dat"));
+}
+
+TEST_F(SequenceTest, RefusedFolderEndsTheSequenceForAnotherChoice) {
+  context.settings.RunMode = RunMode::kInteractive;
+  context.settings.PROGRAMFOLDEROVERWRITE = false;
+  context.settings.InstallContinues = true;
+  sim.files.WriteFile(u"C:\\Program Files\\Tool 2.0\\app.exe", "old");
+  EXPECT_EQ(Install(), std::nullopt);
+  const auto& s = context.settings;
+  EXPECT_FALSE(s.InstallContinues);
+  EXPECT_FALSE(s.InstallInProgress);
+  EXPECT_FALSE(s.FileCopyAborted);
+  EXPECT_EQ(s.ExitCode, ExitCode::kFilesExistInFolder);
+  EXPECT_FALSE(sim.files.Exists(kTempUninstaller));
+  EXPECT_FALSE(sim.files.Exists(u"D:\\Dist\\Install Log-Tool.txt")) << "interactive: discarded";
+  EXPECT_FALSE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\KVXun.dat"));
+}
+
+}  // namespace
+}  // namespace kvx::testing

@@ -1,0 +1,91 @@
+#include "ui/install_start.h"
+
+#include "install/install_sequence.h"
+#include "install/progress.h"
+#include "install/rollback.h"
+#include "startup/command_line.h"
+#include "startup/end_setup.h"
+#include "ui/install_start_internal.h"
+#include "ui/lang_text.h"
+
+namespace kvx::ui {
+namespace {
+
+using namespace install_start;
+
+constexpr int kInstallErrorText = 37;
+
+// The small "Installing" window of passive runs; it has no part in the
+// outcome, so passive runs go on without it until it is built.
+void ShowPassiveInstallingWindow(EngineContext&) {}
+
+[[noreturn]] void FailInstall(EngineContext& context, int64_t number, text::TextView description) {
+  if (context.log.is_open()) context.log.LogCriticalError(number, description);
+  context.log.CloseInstallLog();
+  install::RollbackInstall(context);
+  startup::FatalEnd(context, LangText(context, kInstallErrorText),
+                    u"An error occurred while trying to install.", ExitCode::kInstallFolderError);
+}
+
+// False when the file phase refused the folder.
+bool RunSequence(EngineContext& context) {
+  context.settings.InstallContinues = true;
+  try {
+    install::RunInstallation(context);
+  } catch (const FileError& error) {
+    FailInstall(context, error.number, error.description);
+  } catch (const std::exception& error) {
+    FailInstall(context, 0, text::FromUtf8(error.what()));
+  }
+  return context.settings.InstallContinues;
+}
+
+void KeepInstallingScreenUp(EngineContext& context, InstallStartView& view, uint64_t elapsed_ms,
+                            bool animation) {
+  auto& clock = context.platform.clock;
+  if (const uint32_t wait = MinimumDisplayWait(elapsed_ms, animation)) clock.Sleep(wait);
+  if (context.settings.ProgressEnabled) {
+    install::ProgressStep(context);
+    clock.Sleep(1000);
+  }
+  view.EndInstalling();
+}
+
+}  // namespace
+
+uint32_t MinimumDisplayWait(uint64_t elapsed_ms, bool animation) {
+  uint32_t wait = 0;
+  if (elapsed_ms < 3000) wait += animation ? 3000 : 1000;
+  if (elapsed_ms < 1500) wait += 1000;
+  return wait;
+}
+
+InstallStartOutcome StartInstalling(EngineContext& context, const InstallStartRequest& request,
+                                    InstallStartView* view) {
+  auto& s = context.settings;
+  if (!SettleInstallFolder(context, request, view)) return InstallStartOutcome::kBackToFolderScreen;
+  if (view) {
+    view->ShowInstalling();
+  } else if (s.RunMode == RunMode::kPassive) {
+    ShowPassiveInstallingWindow(context);
+  }
+  const uint64_t started = context.platform.clock.TickCount();
+  if (!RunSequence(context)) {
+    // The file phase has reported and set the exit code; only a wizard can offer another folder.
+    if (!view || s.RunMode != RunMode::kInteractive) startup::EndSetup(context);
+    return InstallStartOutcome::kBackToFolderScreen;
+  }
+  if (view) {
+    KeepInstallingScreenUp(context, *view, context.platform.clock.TickCount() - started,
+                           request.animation);
+  }
+  context.log.CloseInstallLog();
+  context.log.FinishInstallLog();
+  if (startup::HasSwitch(s.CommandArgs, u"/NOINSTSUCCESSMSG") || !s.SHOWSUCCESSFUL ||
+      s.RunMode != RunMode::kInteractive) {
+    EndWithoutFinishScreen(context);
+  }
+  return InstallStartOutcome::kShowFinishScreen;
+}
+
+}  // namespace kvx::ui

@@ -1,0 +1,24 @@
+// The uninstaller's command line: the data file path, then switches.
+#pragma once
+
+#include <vector>
+
+#include "core/text.h"
+
+namespace kvx::uninstaller {
+
+struct UninstallCommand {
+  text::Text data_path;
+  bool automatic = false;     // "/AUTO": no questions, no windows except fatal errors
+  bool no_shell_refresh = false;  // "/NS"
+  bool keep_registry = false;     // "/NR": <REGISTRY> stays unprocessed
+  bool unsupported = false;       // "/GETSETACL", "/PROCREG:"
+  // "/CLEANUP": the temp copy that deletes the finished uninstaller and its folders.
+  bool cleanup = false;
+  std::vector<text::Text> cleanup_paths;
+};
+
+// process_command_line as Windows gives it, program path first.
+UninstallCommand ReadUninstallCommand(text::TextView process_command_line);
+
+}  // namespace kvx::uninstaller

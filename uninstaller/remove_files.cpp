@@ -1,0 +1,88 @@
+#include "uninstaller/remove_files.h"
+
+#include <vector>
+
+namespace kvx::uninstaller {
+namespace {
+
+void RemoveMatching(UninstallSession& session, TextView pattern) {
+  const Text folder = FolderOf(pattern);
+  auto& files = session.context.files;
+  if (session.safety.IsProtectedFolder(folder) || !session.safety.MayRemove(folder + u"\\x")) {
+    session.Log(u" - Skipped pattern in a protected place: " + Text(pattern));
+    return;
+  }
+  fileio::FindOptions options;
+  options.patterns = Text(pattern.substr(folder.size() + 1));
+  options.kind = fileio::FindKind::kFiles;
+  files.FindFiles(folder, options);
+  const std::vector<Text> found = files.FoundFiles();
+  for (const Text& name : found) {
+    const Text path = name.find(u'\\') == Text::npos ? folder + u"\\" + name : name;
+    DeleteListedFile(session, path);
+  }
+}
+
+// A folder line removes the folder with its content, without following links
+// inside it and leaving kept files (and so their folders) in place.
+void RemoveTree(UninstallSession& session, const Text& folder) {
+  auto& fs = session.context.platform.files;
+  std::vector<platform::FindEntry> entries;
+  fs.Find(folder + u"\\*", entries);
+  for (const auto& entry : entries) {
+    if (entry.name == u"." || entry.name == u"..") continue;
+    const Text path = folder + u"\\" + entry.name;
+    const bool is_folder = entry.attributes & platform::file_attribute::kDirectory;
+    const bool is_link = entry.attributes & platform::file_attribute::kReparsePoint;
+    if (is_folder && !is_link) {
+      RemoveTree(session, path);
+    } else if (is_folder) {
+      fs.RemoveDirectory(path);  // the link itself, never what it points to
+    } else {
+      DeleteListedFile(session, path);
+    }
+  }
+  RemoveFolderIfEmpty(session.context, folder);
+}
+
+void RemoveFolderLine(UninstallSession& session, const Text& folder) {
+  if (!session.safety.MayRemove(folder)) {
+    session.Log(u" - Skipped folder in a protected place: " + folder);
+    return;
+  }
+  const uint32_t attributes = session.context.files.GetAttr(folder);
+  if (attributes & platform::file_attribute::kReparsePoint) {
+    session.context.platform.files.RemoveDirectory(folder);
+    return;
+  }
+  RemoveTree(session, folder);
+}
+
+void RemoveEntry(UninstallSession& session, const Text& entry) {
+  if (IsLibraryEntry(entry)) return RemoveLibrary(session, entry);
+  const Text path = EntryPath(entry);
+  if (HasWildcard(path)) return RemoveMatching(session, path);
+  if (session.context.files.FolderExistsU(path)) return RemoveFolderLine(session, path);
+  DeleteListedFile(session, path);
+}
+
+}  // namespace
+
+bool IsLibraryEntry(TextView entry) {
+  const Text path = EntryPath(entry);
+  return !HasWildcard(path) &&
+         (text::EndsWithNoCase(path, u".DLL") || text::EndsWithNoCase(path, u".OCX"));
+}
+
+void RemoveListedFiles(UninstallSession& session) {
+  for (const Text& entry : session.data.files) {
+    try {
+      RemoveEntry(session, entry);
+    } catch (const FileError&) {
+      session.Failed(entry);
+    }
+    session.Step();
+  }
+}
+
+}  // namespace kvx::uninstaller

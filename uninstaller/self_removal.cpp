@@ -1,0 +1,47 @@
+#include "uninstaller/self_removal.h"
+
+#include "uninstaller/path_safety.h"
+#include "uninstaller/uninstall_data.h"
+
+namespace kvx::uninstaller {
+namespace {
+
+constexpr int kDeleteTries = 100;
+constexpr uint32_t kTryPause = 100;  // milliseconds: ten seconds in all
+
+text::Text Quoted(text::TextView path) { return u"\"" + text::Text(path) + u"\""; }
+
+}  // namespace
+
+bool StartCleanupCopy(EngineContext& context, text::TextView own_program,
+                      const std::vector<text::Text>& folders) {
+  auto& platform = context.platform;
+  text::Text temp = platform.system.GetTempPath();
+  if (!temp.empty() && temp.back() != u'\\') temp += u'\\';
+  const text::Text copy =
+      temp + u"KVXUnCleanup-" + text::FromUInt(platform.clock.TickCount()) + u".exe";
+  if (platform.files.CopyFile(own_program, copy, false) != 0) return false;
+  text::Text command = Quoted(copy) + u" /CLEANUP " + Quoted(own_program);
+  for (const text::Text& folder : folders) command += u" " + Quoted(folder);
+  platform::ProcessResult result;
+  return platform.processes.CreateProcess(command, temp, platform::show_window::kHide, false,
+                                          result) == 0;
+}
+
+void RunCleanup(platform::Platform& platform, const std::vector<text::Text>& paths) {
+  if (paths.empty()) return;
+  PathSafety safety(platform);
+  if (!safety.MayRemove(paths[0]) || !IsFullPath(paths[0])) return;
+  for (int attempt = 0; attempt < kDeleteTries; ++attempt) {
+    platform.files.SetAttributes(paths[0], platform::file_attribute::kNormal);
+    const auto error = platform.files.DeleteFile(paths[0]);
+    if (error == 0 || error == platform::win_error::kFileNotFound) break;
+    platform.clock.Sleep(kTryPause);
+  }
+  for (size_t i = 1; i < paths.size(); ++i) {
+    if (IsFullPath(paths[i]) && safety.MayRemove(paths[i])) platform.files.RemoveDirectory(paths[i]);
+  }
+  platform.files.MoveFile(platform.system.GetModuleFileName(), u"", true);
+}
+
+}  // namespace kvx::uninstaller

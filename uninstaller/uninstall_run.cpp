@@ -1,0 +1,162 @@
+#include "uninstaller/uninstall_run.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "install/uninstaller_commands.h"
+#include "uninstaller/command.h"
+#include "uninstaller/removal.h"
+#include "uninstaller/self_removal.h"
+#include "uninstaller/uninstall_texts.h"
+
+namespace kvx::uninstaller {
+namespace {
+
+namespace mb = platform::message_box;
+
+// Held for the whole run; the engine waits for it to vanish.
+class HeldMutex {
+ public:
+  explicit HeldMutex(platform::Processes& processes) : processes_(processes) {
+    processes_.CreateNamedMutex(install::kUninstallMutexName, handle_);
+  }
+  ~HeldMutex() { processes_.CloseNamedMutex(handle_); }
+  HeldMutex(const HeldMutex&) = delete;
+  HeldMutex& operator=(const HeldMutex&) = delete;
+
+ private:
+  platform::Processes& processes_;
+  uintptr_t handle_ = 0;
+};
+
+void FillSystemFacts(EngineContext& context) {
+  auto& system = context.platform.system;
+  Text temp = system.GetTempPath();
+  while (!temp.empty() && temp.back() == u'\\') temp.pop_back();
+  context.folders.TempFolder = temp;
+  context.folders.SystemFolder = system.GetSystemDirectory();
+  context.folders.SysWow64Folder = system.GetSystemWow64Directory();
+  context.folders.WindowsFolder = system.GetWindowsDirectory();
+  context.system.Is64BitWindows = system.IsWow64();
+}
+
+// 64BITMODE: 1 a 64-bit install whose registry statements used the 64-bit
+// view, 2 one whose statements used the 32-bit view.
+void ApplyBitMode(EngineContext& context, const UninstallData& data) {
+  context.settings.INSTALLAS64BIT = data.bit_mode == 1 || data.bit_mode == 2;
+  context.settings.PROCESSREGISTRYAS64BIT = data.bit_mode == 1;
+  context.folders.ProgramFolder = data.installed_path;
+}
+
+std::optional<UninstallData> ReadDataFile(EngineContext& context, TextView path, Text& problem) {
+  auto& files = context.files;
+  if (!IsFullPath(path) || !files.FileExistsU(path)) {
+    problem = u"the uninstall data file was not found: " + Text(path);
+    return std::nullopt;
+  }
+  if (files.FileLenU(path) > kMaxDataFileBytes) {
+    problem = u"the uninstall data file is too large";
+    return std::nullopt;
+  }
+  ReadResult read;
+  try {
+    read = ParseUninstallData(files.GetContents(path));
+  } catch (const FileError&) {
+    problem = u"the uninstall data file cannot be read";
+    return std::nullopt;
+  }
+  problem = read.problem;
+  return std::move(read.data);
+}
+
+// The folders the clean-up copy removes after the program file: those on the
+// way to the uninstaller that the install created, deepest first.
+std::vector<Text> CleanupFolders(const UninstallData& data, TextView own_program) {
+  std::vector<Text> folders;
+  const Text own_folder = text::ToUpper(FolderOf(own_program)) + u"\\";
+  auto add = [&](const Text& folder) {
+    if (text::StartsWith(own_folder, text::ToUpper(folder) + u"\\")) folders.push_back(folder);
+  };
+  for (const Text& folder : data.created_folders) add(folder);
+  if (data.remove_program_folder) add(data.installed_path);
+  for (const Text& folder : data.parent_folders) add(folder);
+  std::stable_sort(folders.begin(), folders.end(),
+                   [](const Text& a, const Text& b) { return a.size() > b.size(); });
+  return folders;
+}
+
+bool ListsOwnProgram(const UninstallData& data, TextView own_program) {
+  return std::any_of(data.files.begin(), data.files.end(),
+                     [&](const Text& entry) { return text::EqualsNoCase(EntryPath(entry), own_program); });
+}
+
+class Run {
+ public:
+  Run(platform::Platform& platform, const UninstallCommand& command)
+      : platform_(platform), command_(command), context_(platform) {
+    FillSystemFacts(context_);
+  }
+
+  UninstallExit Go() {
+    const UninstallTexts english(u"", u"");
+    if (command_.unsupported) return Refuse(english, english.Get(TextId::kUnsupported));
+    Text problem;
+    auto data = ReadDataFile(context_, command_.data_path, problem);
+    if (!data) return Refuse(english, english.Get(TextId::kUnreadable));
+    const UninstallTexts texts(data->language_name, data->language_number);
+    PathSafety safety(platform_);
+    if (!HostileLine(*data, safety).empty()) return Refuse(texts, texts.Get(TextId::kUnreadable));
+    ApplyBitMode(context_, *data);
+    if (!command_.automatic && !Confirmed(texts, data->name)) return UninstallExit::kCancelled;
+    return Remove(*data, safety, texts);
+  }
+
+ private:
+  UninstallExit Remove(const UninstallData& data, PathSafety& safety, const UninstallTexts& texts) {
+    UninstallSession session(context_, data, safety);
+    session.own_program = text::Trim(platform_.system.GetModuleFileName());
+    const bool complete = RunRemoval(session, command_.data_path,
+                                     {command_.keep_registry, command_.no_shell_refresh});
+    if (complete && ListsOwnProgram(data, session.own_program)) {
+      StartCleanupCopy(context_, session.own_program, CleanupFolders(data, session.own_program));
+    }
+    TextId result = complete ? TextId::kDone : TextId::kFailed;
+    if (complete && context_.settings.REBOOT != 0) result = TextId::kDoneRestart;
+    if (!command_.automatic) Tell(texts, data.name, texts.Get(result, data.name), complete);
+    return complete ? UninstallExit::kComplete : UninstallExit::kFailed;
+  }
+
+  bool Confirmed(const UninstallTexts& texts, TextView name) {
+    return platform_.ui.MessageBox(texts.Get(TextId::kConfirm, name), texts.Get(TextId::kCaption, name),
+                                   mb::kYesNo | mb::kIconQuestion) == mb::kResultYes;
+  }
+
+  void Tell(const UninstallTexts& texts, TextView name, TextView message, bool good) {
+    platform_.ui.MessageBox(message, text::Trim(texts.Get(TextId::kCaption, name)),
+                            mb::kOk | (good ? mb::kIconInformation : mb::kIconError));
+  }
+
+  // Nothing was changed; the user hears why unless no window may show.
+  UninstallExit Refuse(const UninstallTexts& texts, TextView message) {
+    if (!command_.automatic) Tell(texts, u"", message, false);
+    return UninstallExit::kFailed;
+  }
+
+  platform::Platform& platform_;
+  const UninstallCommand& command_;
+  EngineContext context_;
+};
+
+}  // namespace
+
+UninstallExit RunUninstaller(platform::Platform& platform, text::TextView command_line) {
+  const UninstallCommand command = ReadUninstallCommand(command_line);
+  const HeldMutex mutex(platform.processes);
+  if (command.cleanup) {
+    RunCleanup(platform, command.cleanup_paths);
+    return UninstallExit::kComplete;
+  }
+  return Run(platform, command).Go();
+}
+
+}  // namespace kvx::uninstaller

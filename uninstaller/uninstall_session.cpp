@@ -1,0 +1,59 @@
+#include "uninstaller/uninstall_session.h"
+
+namespace kvx::uninstaller {
+
+UninstallSession::UninstallSession(EngineContext& engine, const UninstallData& file_data,
+                                   PathSafety& rules)
+    : context(engine), data(file_data), safety(rules) {
+  for (const Text& path : data.kept) kept_.push_back(text::ToUpper(text::Trim(path)));
+}
+
+bool UninstallSession::IsKept(TextView path) const {
+  if (kept_.empty()) return false;
+  const Text wanted = text::ToUpper(text::Trim(path));
+  for (const Text& kept : kept_)
+    if (kept == wanted) return true;
+  return false;
+}
+
+void UninstallSession::Failed(TextView what) {
+  ++failures;
+  Log(u" - ERROR: could not remove or restore: " + Text(what));
+}
+
+bool DeleteListedFile(UninstallSession& session, TextView path) {
+  if (session.IsKept(path)) {
+    session.Log(u" - Kept as the installer asked: " + Text(path));
+    return true;
+  }
+  if (text::EqualsNoCase(text::Trim(path), session.own_program)) return true;
+  if (!session.safety.MayRemove(path)) {
+    session.Log(u" - Skipped, a protected place or reached through a link: " + Text(path));
+    return true;
+  }
+  auto& files = session.context.files;
+  try {
+    if (!files.FileExistsU(path)) return true;
+    files.SetAttrU(path, 0);
+    if (files.Kill(path)) return true;
+  } catch (const FileError&) {
+  }
+  // In use: it goes at the next restart.
+  if (session.context.platform.files.MoveFile(path, u"", true) == 0) {
+    session.context.settings.REBOOT = 1;
+    return true;
+  }
+  session.Failed(path);
+  return false;
+}
+
+bool RemoveFolderIfEmpty(EngineContext& context, TextView folder) {
+  try {
+    context.files.SetAttrU(folder, 0);
+    return context.files.RmDir(folder);
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+}  // namespace kvx::uninstaller

@@ -1,0 +1,36 @@
+// Entry point of the uninstaller program.
+#include "platform/win32/windows_api.h"
+
+#include "platform/win32/system_library.h"
+#include "platform/win32/win32_platform.h"
+#include "uninstaller/uninstall_run.h"
+
+namespace {
+
+// text::SetUpperCaser takes plain functions; they reach the run's system service here.
+kvx::win32::Win32System* case_mapper = nullptr;
+
+kvx::text::Text UpperCase(kvx::text::TextView text) { return case_mapper->UpperCase(text); }
+kvx::text::Text LowerCase(kvx::text::TextView text) { return case_mapper->LowerCase(text); }
+
+UINT RunProgram() {
+  kvx::win32::Win32Windows windows;
+  case_mapper = &windows.system();
+  kvx::text::SetUpperCaser(UpperCase, LowerCase);
+  return static_cast<UINT>(
+      kvx::uninstaller::RunUninstaller(windows.platform(), windows.system().GetCommandLine()));
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Before anything can load a DLL: never from the program's folder or the
+  // current directory.
+  kvx::win32::RestrictDllSearchToSystem();
+  UINT code = static_cast<UINT>(kvx::uninstaller::UninstallExit::kFailed);
+  try {
+    code = RunProgram();
+  } catch (...) {
+  }
+  ExitProcess(code);
+}
