@@ -99,6 +99,13 @@ demo_definition() {
               "<INSTALL>" "DemoApp.txt<TO><PROGRAMFOLDER>" "</INSTALL>")
 }
 
+# The tests share one prefix, and an install refuses to overwrite files in a
+# folder that holds another installation's data file: every distribution of the
+# demo program starts from a machine where no earlier test installed it.
+forget_demo_installs() {
+  rm -rf "$WINEPREFIX/drive_c/Program Files (x86)/Demo App"* "$WINEPREFIX/drive_c/Program Files/Demo App"*
+}
+
 # new_distribution NAME [ENCODING [DEFINITION ARGS...]]: a folder
 # C:\e2e\<test>\NAME holding Setup.exe and, when an encoding is given, the
 # demo definition (demo_definition's arguments) and its payload. Prints its path.
@@ -106,6 +113,7 @@ demo_definition() {
 # loose KVXset.dat, as the builder does for its test runs.
 new_distribution() {
   local folder="$WORK/$1"
+  forget_demo_installs
   mkdir -p "$folder"
   cp "$KVX_SETUP_EXE" "$folder/Setup.exe"
   if [ -n "${2:-}" ]; then
