@@ -40,7 +40,9 @@ class FieldWalk {
     auto& items = context_.Items;
     for (auto& item : items.install_items) Insert(item.target_path);
     for (auto& item : items.upgrade_files) Insert(item.source, item.target);
-    for (auto& link : items.links) Insert(link.location, link.target);
+    for (auto& link : items.links) {
+      Insert(link.location, link.target, link.arguments, link.icon_file);
+    }
     for (auto& program : items.run_programs) Insert(program.command);
     for (auto& line : items.uninstall_files) InsertUninstallFile(line);
     for (auto& line : items.uninstall_registry) Insert(line);

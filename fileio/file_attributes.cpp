@@ -10,12 +10,22 @@ namespace attr = platform::file_attribute;
 // The item is there but locked or protected.
 bool IsPresentButBlocked(platform::WinError code) { return code == 5 || code == 32 || code == 33; }
 
+// A plain name the attributes call reports missing cannot be found by a search
+// either; skipping the search saves a folder scan for every new file an install
+// writes. Wildcards and other names the attributes call rejects are searched.
+bool IsPlainlyMissing(platform::WinError code, TextView path) {
+  const bool missing = code == platform::win_error::kFileNotFound ||
+                       code == platform::win_error::kPathNotFound;
+  return missing && path.find_first_of(u"*?") == TextView::npos;
+}
+
 }  // namespace
 
 bool FileLayer::FileExistsU(TextView path) {
   uint32_t attributes = 0;
   const platform::WinError code = fs_.GetAttributes(internal::ToLongForm(path, 0), attributes);
   if (code == 0 || IsPresentButBlocked(code)) return true;
+  if (IsPlainlyMissing(code, path)) return false;
   std::vector<platform::FindEntry> found;
   return fs_.Find(LongPathForm(path, false), found) == 0 && !found.empty();
 }

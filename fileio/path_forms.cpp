@@ -4,9 +4,13 @@
 
 namespace kvx::fileio::internal {
 
+// Only a fully qualified path may carry the prefix: Windows takes a prefixed
+// name literally, so a relative one would no longer name anything.
 Text ToLongForm(TextView path, size_t threshold) {
   if (path.size() < threshold || text::StartsWith(path, kLongPrefix)) return Text(path);
   if (text::StartsWith(path, u"\\\\")) return Text(kLongUncPrefix) + Text(path.substr(2));
+  const bool drive_path = path.size() >= 3 && path[1] == u':' && path[2] == u'\\';
+  if (!drive_path) return Text(path);
   return Text(kLongPrefix) + Text(path);
 }
 

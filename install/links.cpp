@@ -114,13 +114,14 @@ void WriteLinkFile(LinkPhase& phase, const Text& link_file, const links::LinkIte
   EngineContext& context = phase.context;
   phase.Log(u"Ready to create link");
   links::InternetShortcut(context, link_file, link, u"", is_url);
-  if (context.files.FileExistsU(link_file)) {
-    phase.Log(u"Link created successfully");
-  } else {
+  if (!context.files.FileExistsU(link_file)) {
     phase.Fail(
         u"ERROR: The link was supposed to be created, but an error occurred and it was not. Full "
         u"link path: " + link_file);
+    return;
   }
+  phase.Log(u"Link created successfully");
+  // Only a link this install made is the uninstaller's to remove.
   context.Records.UninstallFiles.push_back(link_file);
 }
 

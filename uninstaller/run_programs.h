@@ -6,6 +6,9 @@
 
 namespace kvx::uninstaller {
 
+// "<PROGRAMFOLDER>" in a run line becomes the installed folder.
+Text ResolveRunLine(TextView line, TextView installed_path);
+
 void RunUninstallPrograms(UninstallSession& session);
 
 }  // namespace kvx::uninstaller

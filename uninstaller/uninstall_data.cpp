@@ -134,6 +134,8 @@ class Parser {
       data_.system_set = *v;
     } else if (auto v = ValueAfter(line, u"AUTOKEEPEXTRAFILES:")) {
       data_.auto_keep_extra_files = *v == u"1";
+    } else if (auto v = ValueAfter(line, u"OPENURLUNINSTALL:")) {
+      data_.open_url = *v;
     } else {
       data_.later_lines.push_back(line);
     }

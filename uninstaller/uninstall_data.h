@@ -24,6 +24,7 @@ struct UninstallData {
   Text overwrite_set;            // OVFOLDERNUM:
   Text system_set;               // SFBFOLDERNUM:
   bool auto_keep_extra_files = false;  // AUTOKEEPEXTRAFILES:1
+  Text open_url;                 // OPENURLUNINSTALL: opened after an interactive removal
   // <UNINSTALLFILES>: entries in file order; KEEP: paths; created folders after the flag.
   std::vector<Text> files;
   std::vector<Text> kept;

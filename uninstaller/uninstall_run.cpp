@@ -92,8 +92,9 @@ bool ListsOwnProgram(const UninstallData& data, TextView own_program) {
 
 class Run {
  public:
-  Run(platform::Platform& platform, const UninstallCommand& command)
-      : platform_(platform), command_(command), context_(platform) {
+  Run(platform::Platform& platform, const UninstallCommand& command, ProgressView* progress)
+      : platform_(platform), command_(command), progress_(command.automatic ? nullptr : progress),
+        context_(platform) {
     FillSystemFacts(context_);
   }
 
@@ -115,15 +116,32 @@ class Run {
   UninstallExit Remove(const UninstallData& data, PathSafety& safety, const UninstallTexts& texts) {
     UninstallSession session(context_, data, safety);
     session.own_program = text::Trim(platform_.system.GetModuleFileName());
+    if (progress_) {
+      progress_->Open(text::Trim(texts.Get(TextId::kCaption, data.name)),
+                      texts.Get(TextId::kProgress, data.name), RemovalSteps(data));
+      session.advance = [this] { progress_->Advance(); };
+    }
     const bool complete = RunRemoval(session, command_.data_path,
                                      {command_.keep_registry, command_.no_shell_refresh});
+    if (progress_) progress_->Close();
     if (complete && ListsOwnProgram(data, session.own_program)) {
       StartCleanupCopy(context_, session.own_program, CleanupFolders(data, session.own_program));
     }
     TextId result = complete ? TextId::kDone : TextId::kFailed;
     if (complete && context_.settings.REBOOT != 0) result = TextId::kDoneRestart;
     if (!command_.automatic) Tell(texts, data.name, texts.Get(result, data.name), complete);
+    if (complete && !command_.automatic) OpenWebPage(data.open_url);
     return complete ? UninstallExit::kComplete : UninstallExit::kFailed;
+  }
+
+  // The shell opens what it is given: only web addresses, never a file or program.
+  void OpenWebPage(TextView address) {
+    if (!text::StartsWithNoCase(address, u"http://") && !text::StartsWithNoCase(address, u"https://"))
+      return;
+    platform::ProcessStart start;
+    start.file = Text(address);
+    platform::ProcessResult result;
+    platform_.processes.ShellExecute(start, result);
   }
 
   bool Confirmed(const UninstallTexts& texts, TextView name) {
@@ -144,19 +162,21 @@ class Run {
 
   platform::Platform& platform_;
   const UninstallCommand& command_;
+  ProgressView* progress_;
   EngineContext context_;
 };
 
 }  // namespace
 
-UninstallExit RunUninstaller(platform::Platform& platform, text::TextView command_line) {
+UninstallExit RunUninstaller(platform::Platform& platform, text::TextView command_line,
+                             ProgressView* progress) {
   const UninstallCommand command = ReadUninstallCommand(command_line);
   const HeldMutex mutex(platform.processes);
   if (command.cleanup) {
     RunCleanup(platform, command.cleanup_paths);
     return UninstallExit::kComplete;
   }
-  return Run(platform, command).Go();
+  return Run(platform, command, progress).Go();
 }
 
 }  // namespace kvx::uninstaller

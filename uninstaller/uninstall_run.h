@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "platform/platform.h"
+#include "uninstaller/progress_view.h"
 
 namespace kvx::uninstaller {
 
@@ -16,6 +17,8 @@ enum class UninstallExit : uint32_t {
 };
 
 // Runs the uninstaller with the process's whole command line (program first).
-UninstallExit RunUninstaller(platform::Platform& platform, text::TextView command_line);
+// progress, when given, is shown while an interactive run removes.
+UninstallExit RunUninstaller(platform::Platform& platform, text::TextView command_line,
+                             ProgressView* progress = nullptr);
 
 }  // namespace kvx::uninstaller

@@ -85,12 +85,14 @@ link_info() {
   wine 'C:\e2e\tools\lnkinfo.exe' "$(drive_c_path "$1")" 2>/dev/null | tr -d '\r'
 }
 
-# assert_link FILE.lnk TARGET [ARGUMENTS]: the link exists and resolves to TARGET.
+# assert_link FILE.lnk TARGET [ARGUMENTS]: the link exists and resolves to
+# TARGET, whose own icon it shows (the default for a link to a file).
 assert_link() {
   assert_file "$1" "shortcut"
   local info
   info="$(link_info "$1")"
   assert_eq "Target=$2" "$(grep '^Target=' <<<"$info")" "target of $(basename "$1")"
+  assert_eq "Icon=$2" "$(grep '^Icon=' <<<"$info")" "icon of $(basename "$1")"
   [ $# -lt 3 ] || assert_eq "Arguments=$3" "$(grep '^Arguments=' <<<"$info")" "arguments of $(basename "$1")"
 }
 

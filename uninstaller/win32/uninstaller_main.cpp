@@ -4,6 +4,7 @@
 #include "platform/win32/system_library.h"
 #include "platform/win32/win32_platform.h"
 #include "uninstaller/uninstall_run.h"
+#include "uninstaller/win32/progress_window.h"
 
 namespace {
 
@@ -17,8 +18,9 @@ UINT RunProgram() {
   kvx::win32::Win32Windows windows;
   case_mapper = &windows.system();
   kvx::text::SetUpperCaser(UpperCase, LowerCase);
-  return static_cast<UINT>(
-      kvx::uninstaller::RunUninstaller(windows.platform(), windows.system().GetCommandLine()));
+  kvx::uninstaller::win32::ProgressWindow progress(windows.platform().ui);
+  return static_cast<UINT>(kvx::uninstaller::RunUninstaller(
+      windows.platform(), windows.system().GetCommandLine(), &progress));
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ TEST_F(ProgramPathsTest, ProgramStageFillsEveryItemKindAndEveryOccurrence) {
   definition::LinkItem link;
   link.target = u"<PROGRAMFOLDER>\\a.exe";
   link.location = u"<UPGRADEFOLDER>";
+  link.icon_file = u"<PROGRAMFOLDER>\\a.ico";
+  link.arguments = u"/data \"<PROGRAMFOLDER>\\d\"";
   items.links.push_back(link);
   items.run_programs.push_back({u"<PROGRAMFOLDER>\\run.exe <ACCESSFOLDER>"});
   items.kept_files = {u"<PROGRAMFOLDER>\\keep.dat"};
@@ -32,6 +34,8 @@ TEST_F(ProgramPathsTest, ProgramStageFillsEveryItemKindAndEveryOccurrence) {
   EXPECT_EQ(items.upgrade_files[0].target, u"C:\\Apps\\Demo\\x");
   EXPECT_EQ(items.links[0].target, u"C:\\Apps\\Demo\\a.exe");
   EXPECT_EQ(items.links[0].location, u"C:\\Old");
+  EXPECT_EQ(items.links[0].icon_file, u"C:\\Apps\\Demo\\a.ico");
+  EXPECT_EQ(items.links[0].arguments, u"/data \"C:\\Apps\\Demo\\d\"");
   EXPECT_EQ(items.run_programs[0].command, u"C:\\Apps\\Demo\\run.exe <ACCESSFOLDER>");
   EXPECT_EQ(items.kept_files[0], u"C:\\Apps\\Demo\\keep.dat");
   EXPECT_EQ(context.settings.OPENREADME, u"C:\\Apps\\Demo\\readme.txt");

@@ -23,6 +23,15 @@ TEST_F(FoldersTest, ExistenceAndKinds) {
   EXPECT_EQ(files.FileLenU(u"C:\\T\\none"), -1);
 }
 
+TEST_F(FoldersTest, ExistenceOfRelativeNamesAndPatterns) {
+  sim.files.WriteFile(u"C:\\T\\f.txt", "x");
+  ASSERT_EQ(sim.files.SetCurrentDirectory(u"C:\\T"), 0u);
+  EXPECT_TRUE(files.FileExistsU(u"f.txt"));
+  EXPECT_FALSE(files.FileExistsU(u"g.txt"));
+  EXPECT_TRUE(files.FileExistsU(u"C:\\T\\*.txt"));
+  EXPECT_FALSE(files.FileExistsU(u"C:\\T\\*.dat"));
+}
+
 TEST_F(FoldersTest, AttributesReadAndSet) {
   sim.files.WriteFile(u"C:\\T\\f.txt", "x");
   EXPECT_EQ(files.GetAttr(u"C:\\T\\f.txt"), attr::kArchive);
