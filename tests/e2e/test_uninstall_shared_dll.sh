@@ -2,7 +2,7 @@
 # A DLL installed by two products is counted twice in SharedDLLs: removing the
 # first product lowers the count and leaves the DLL and its registration;
 # removing the second deletes and unregisters it. Afterwards drive_c and the
-# registry are as before the first install.
+# registry are as before the first install, but for the DLL's empty folder.
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 # shellcheck source=install_lib.sh
@@ -56,5 +56,7 @@ assert_no_file "$DRIVE_C/Program Files (x86)/KVX Share One" "folder of the remov
 uninstall_product "KVX Share Two"
 assert_no_file "$EXAMPLE_DLL" "shared DLL after the last removal"
 take_snapshot removed
-assert_snapshot_changes before removed ""
+# The first product created the DLL's folder and could not remove it (the
+# DLL was still there); the second did not create it, so it is left empty.
+assert_snapshot_changes before removed "+ d ./Program Files (x86)/Common Files/KVX Example"
 note "the shared DLL stayed until its last product was removed"

@@ -52,7 +52,7 @@ void ProgressWindow::Open(text::TextView caption, text::TextView message, size_t
   ui_.InitCommonControls();
   HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterProgressClass(instance);
-  window_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, kClassName, WideArg(caption),
+  window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, WideArg(caption),
                             WS_POPUP | WS_CAPTION, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
   if (!window_) return;
   font_ = MessageFont();
@@ -103,7 +103,10 @@ void ProgressWindow::Advance() {
 }
 
 void ProgressWindow::Close() {
-  if (window_) DestroyWindow(window_);
+  if (window_) {
+    DestroyWindow(window_);
+    kvx::win32::PumpPendingMessages();  // gone from the screen before the result box
+  }
   window_ = text_ = bar_ = nullptr;
   if (font_) DeleteObject(font_);
   font_ = nullptr;

@@ -36,10 +36,11 @@ struct UninstallerFixture {
   void WriteData(const std::string& contents) { windows.files.WriteFile(kDataPath, contents); }
   bool Exists(const char16_t* path) const { return windows.files.Exists(path); }
 
-  UninstallExit Run(const std::u16string& switches = u" /AUTO") {
-    return RunUninstaller(windows.platform(), std::u16string(u"\"") +
-                                                  windows.system.module_file_name + u"\" " +
-                                                  kDataPath + switches);
+  UninstallExit Run(const std::u16string& switches = u" /AUTO", ProgressView* progress = nullptr) {
+    return RunUninstaller(windows.platform(),
+                          std::u16string(u"\"") + windows.system.module_file_name + u"\" " +
+                              kDataPath + switches,
+                          progress);
   }
 };
 
