@@ -59,6 +59,7 @@ struct EngineContext {
   // --- install progress (install/progress) ---
   // Advances the wizard's progress indicator by one step; empty without a wizard.
   std::function<void()> AdvanceProgressView;
+  uint64_t LastFilePump = 0;  // tick count of the file phase's last message pump
 };
 
 }  // namespace kvx

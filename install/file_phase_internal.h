@@ -38,6 +38,7 @@ struct ItemRun {
   bool font_mode = false;
   bool no_reg = false;  // registration tag <NOREG>
   bool impersonation_started = false;
+  Text created_target_folder;  // the target folder when this item created it
   // The in-use markers: a delete of the file being replaced is under way.
   bool in_use = false;
   bool in_use_library = false;  // a system file or a DLL/OCX replaced by the version rule

@@ -43,6 +43,7 @@ void ProcessOtherItem(ItemRun& run, const Text& source) {
   if (!context.files.FolderExistsU(folder)) {
     Log(context, u" - The target folder does not exist");
     CreateTargetFolder(run, folder, FolderPart(source));
+    run.created_target_folder = folder;
   }
   if (IsPattern(NamePart(source))) return ProcessMultiFile(run, source);
   ProcessSingleFile(run, source);

@@ -55,10 +55,12 @@ std::vector<Text> SourceFolders(ItemRun& run, const MultiItem& multi) {
   return folders;
 }
 
-void CopyLibrary(ItemRun& run, const Text& source, const Text& target) {
+// may_exist is false for files going into a folder this item has just
+// created: none of them can exist, and testing each costs a folder scan.
+void CopyLibrary(ItemRun& run, const Text& source, const Text& target, bool may_exist) {
   EngineContext& context = run.context;
   run.no_reg = LibraryNoReg(run, target);
-  if (context.files.FileExistsU(target)) {
+  if (may_exist && context.files.FileExistsU(target)) {
     Log(context, u" - File " + source + u" is a DLL/OCX that's not going to system folder and it "
                                         u"already exists in the target");
     return ApplyVersionRule(run, source, target, Wording::kMultiDll);
@@ -68,10 +70,10 @@ void CopyLibrary(ItemRun& run, const Text& source, const Text& target) {
   RecordNewLibrary(run, target);
 }
 
-void CopyPatchFile(ItemRun& run, const Text& source, const Text& target) {
+void CopyPatchFile(ItemRun& run, const Text& source, const Text& target, bool may_exist) {
   EngineContext& context = run.context;
   uint32_t kept = 0;
-  const bool overwriting = context.files.FileExistsU(target);
+  const bool overwriting = may_exist && context.files.FileExistsU(target);
   if (overwriting) {
     Log(context, u" - This is a patch install and file already exists - we're gonna overwrite it.");
     RemoveForOverwrite(run, source, target, kept, false);
@@ -107,29 +109,29 @@ bool MakeRoomFor(ItemRun& run, const Text& source, const Text& target) {
   return false;
 }
 
-void CopyOrdinaryFile(ItemRun& run, const Text& source, const Text& target) {
+void CopyOrdinaryFile(ItemRun& run, const Text& source, const Text& target, bool may_exist) {
   EngineContext& context = run.context;
-  if (context.files.FileExistsU(target) && !MakeRoomFor(run, source, target)) return;
+  if (may_exist && context.files.FileExistsU(target) && !MakeRoomFor(run, source, target)) return;
   Log(context, u" - Copy file: " + source + u"<TO>" + target);
   CopyItemFile(run, source, target);
   context.Records.InstalledFiles.push_back(target);
   if (run.font_mode) RegisterFontLogged(run, target, false);
 }
 
-void CopyOneFile(ItemRun& run, const Text& source, const Text& target) {
+void CopyOneFile(ItemRun& run, const Text& source, const Text& target, bool may_exist) {
   EngineContext& context = run.context;
-  if (IsLibrary(source)) return CopyLibrary(run, source, target);
+  if (IsLibrary(source)) return CopyLibrary(run, source, target, may_exist);
   if (text::EqualsNoCase(source, context.log.path())) return;
-  if (IsPatch(context)) return CopyPatchFile(run, source, target);
-  CopyOrdinaryFile(run, source, target);
+  if (IsPatch(context)) return CopyPatchFile(run, source, target, may_exist);
+  CopyOrdinaryFile(run, source, target, may_exist);
 }
 
 void CopyFolderFiles(ItemRun& run, const MultiItem& multi, const Text& folder) {
   EngineContext& context = run.context;
   const Text target_folder = multi.target_folder + folder.substr(multi.source_folder.size());
-  if (!context.files.FolderExistsU(target_folder)) {
-    CreateTargetFolder(run, target_folder, folder);
-  }
+  const bool created_before = text::EqualsNoCase(target_folder, run.created_target_folder);
+  const bool new_folder = created_before || !context.files.FolderExistsU(target_folder);
+  if (new_folder && !created_before) CreateTargetFolder(run, target_folder, folder);
   fileio::FindOptions options;
   options.patterns = multi.pattern;
   options.kind = fileio::FindKind::kFiles;
@@ -138,7 +140,7 @@ void CopyFolderFiles(ItemRun& run, const MultiItem& multi, const Text& folder) {
   context.files.ClearFound();
   for (const Text& source : files) {
     try {
-      CopyOneFile(run, source, target_folder + u"\\" + NamePart(source));
+      CopyOneFile(run, source, target_folder + u"\\" + NamePart(source), !new_folder);
     } catch (const FileHandedOver&) {
       // Taken over by the restart processing; the next file goes on.
     }

@@ -3,6 +3,7 @@
 #include "install/create_folder.h"
 #include "install/file_phase_internal.h"
 #include "install/font_install.h"
+#include "install/progress.h"
 #include "install/uninstall_data.h"
 
 namespace kvx::install::file_phase {
@@ -58,7 +59,7 @@ bool CopyItemFile(ItemRun& run, const Text& source, const Text& target) {
   options.move_threshold = static_cast<uint64_t>(std::max<int64_t>(0, context.settings.MoveThreshold));
   bool copied = false;
   Guarded(run, [&] { copied = context.files.BestFileCopy(source, target, options); });
-  context.platform.ui.PumpMessages();
+  PumpBetweenFiles(context);
   if (!copied) Log(context, u" - Warning: File was not copied successfully.");
   return copied;
 }

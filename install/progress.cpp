@@ -8,4 +8,12 @@ void ProgressStep(EngineContext& context) {
   context.platform.ui.PumpMessages();
 }
 
+void PumpBetweenFiles(EngineContext& context) {
+  constexpr uint64_t kPumpInterval = 20;  // milliseconds; the wizard stays responsive
+  const uint64_t now = context.platform.clock.TickCount();
+  if (now - context.LastFilePump < kPumpInterval) return;
+  context.LastFilePump = now;
+  context.platform.ui.PumpMessages();
+}
+
 }  // namespace kvx::install

@@ -9,4 +9,8 @@ namespace kvx::install {
 // Does nothing unless progress is enabled (a wizard window was loaded).
 void ProgressStep(EngineContext& context);
 
+// Lets window messages run between the files of the file phase, at most every
+// few milliseconds: a queue check per small file would cost more than its copy.
+void PumpBetweenFiles(EngineContext& context);
+
 }  // namespace kvx::install
