@@ -26,6 +26,21 @@ TEST(FilePhaseSingleFiles, ExactLogLinesOfANewFile) {
        " - Close overwrite index file", "", " - Close SystemFileBackups index file"}));
 }
 
+// A copy that merely fails is a warning: the file is still recorded (the
+// uninstaller tolerates a missing file) and the next item goes on.
+TEST(FilePhaseSingleFiles, AFailedCopyIsLoggedAndTheInstallGoesOn) {
+  FilePhaseFixture run;
+  run.AddFile(u"a.txt", In(kProgram, u"a.txt"));
+  run.AddFile(u"b.txt", In(kProgram, u"b.txt"));
+  run.sim.files.LockFile(In(kSetup, u"a.txt"));
+  EXPECT_EQ(run.Run(), std::nullopt);
+  EXPECT_FALSE(run.sim.files.Exists(In(kProgram, u"a.txt")));
+  EXPECT_TRUE(run.LoggedInOrder({" - Copying file", " - Warning: File was not copied successfully.",
+                                 " - Copying file", " - File copied successfully"}));
+  EXPECT_TRUE(run.Installed(In(kProgram, u"a.txt")));
+  EXPECT_EQ(run.Read(In(kProgram, u"b.txt")), "new");
+}
+
 // Existing targets: the program folder's permission decides there, the item's
 // Overwrite elsewhere.
 TEST(FilePhaseSingleFiles, ExistingTargetsFollowTheOverwriteRules) {
