@@ -19,6 +19,7 @@
 
 namespace kvx::ui {
 class MissingRequirementView;
+class InstallingNoticeView;
 }
 
 namespace kvx {
@@ -60,6 +61,11 @@ struct EngineContext {
   // Advances the wizard's progress indicator by one step; empty without a wizard.
   std::function<void()> AdvanceProgressView;
   uint64_t LastFilePump = 0;  // tick count of the file phase's last message pump
+
+  // --- passive-mode installing notice (ui/installing_notice) ---
+  // The real window once the user interface provides it; none: nothing is shown.
+  ui::InstallingNoticeView* InstallingNoticeWindow = nullptr;
+  bool InstallingNoticeShown = false;
 };
 
 }  // namespace kvx

@@ -6,6 +6,7 @@
 #include "install/rollback.h"
 #include "log/install_log.h"
 #include "startup/end_setup.h"
+#include "ui/installing_notice.h"
 #include "ui/lang_text.h"
 
 namespace kvx::install::file_phase {
@@ -37,6 +38,7 @@ void EndRetryIdentity(ItemRun& run) {
   const FileError& reported = run.folder_failure ? *run.folder_failure : error;
   context.log.LogCriticalError(reported.number, reported.description);
   context.log.CloseInstallLog();
+  ui::CloseInstallingNotice(context);
   RollbackInstall(context);
   startup::FatalEnd(context, ui::LangText(context, 37), kInstallErrorReason,
                     ExitCode::kFileInstallError);

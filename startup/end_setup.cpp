@@ -3,6 +3,7 @@
 #include "checks/impersonation.h"
 #include "log/install_log.h"
 #include "startup/command_line.h"
+#include "ui/installing_notice.h"
 
 namespace kvx::startup {
 namespace {
@@ -39,6 +40,7 @@ void ShowMessage(EngineContext& context, text::TextView message) {
 
 void FatalEnd(EngineContext& context, text::TextView message, text::TextView reason,
               ExitCode code, FatalDisplay display) {
+  ui::CloseInstallingNotice(context);  // the message must not sit behind it
   auto& settings = context.settings;
   settings.MessageText = text::Text(message);
   if (display == FatalDisplay::kEveryMode || settings.RunMode != RunMode::kVerySilent) {

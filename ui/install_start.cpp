@@ -6,6 +6,7 @@
 #include "startup/command_line.h"
 #include "startup/end_setup.h"
 #include "ui/install_start_internal.h"
+#include "ui/installing_notice.h"
 #include "ui/lang_text.h"
 
 namespace kvx::ui {
@@ -15,13 +16,10 @@ using namespace install_start;
 
 constexpr int kInstallErrorText = 37;
 
-// The small "Installing" window of passive runs; it has no part in the
-// outcome, so passive runs go on without it until it is built.
-void ShowPassiveInstallingWindow(EngineContext&) {}
-
 [[noreturn]] void FailInstall(EngineContext& context, int64_t number, text::TextView description) {
   if (context.log.is_open()) context.log.LogCriticalError(number, description);
   context.log.CloseInstallLog();
+  CloseInstallingNotice(context);
   install::RollbackInstall(context);
   startup::FatalEnd(context, LangText(context, kInstallErrorText),
                     u"An error occurred while trying to install.", ExitCode::kInstallFolderError);
@@ -67,10 +65,12 @@ InstallStartOutcome StartInstalling(EngineContext& context, const InstallStartRe
   if (view) {
     view->ShowInstalling();
   } else if (s.RunMode == RunMode::kPassive) {
-    ShowPassiveInstallingWindow(context);
+    ShowInstallingNotice(context);
   }
   const uint64_t started = context.platform.clock.TickCount();
-  if (!RunSequence(context)) {
+  const bool installed = RunSequence(context);
+  CloseInstallingNotice(context);
+  if (!installed) {
     // The file phase has reported and set the exit code; only a wizard can offer another folder.
     if (!view || s.RunMode != RunMode::kInteractive) startup::EndSetup(context);
     return InstallStartOutcome::kBackToFolderScreen;

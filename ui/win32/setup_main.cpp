@@ -5,6 +5,7 @@
 #include "platform/win32/system_library.h"
 #include "platform/win32/win32_platform.h"
 #include "startup/engine_run.h"
+#include "ui/win32/installing_notice_window.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ UINT RunSetup() {
   case_mapper = &windows.system();
   kvx::text::SetUpperCaser(UpperCase, LowerCase);
   kvx::EngineContext context(windows.platform());
+  kvx::ui::win32::InstallingNoticeWindow installing_notice;
+  context.InstallingNoticeWindow = &installing_notice;
   return static_cast<UINT>(kvx::startup::RunEngine(context));
 }
 

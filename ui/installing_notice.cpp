@@ -1,0 +1,33 @@
+#include "ui/installing_notice.h"
+
+#include "ui/lang_text.h"
+
+namespace kvx::ui {
+namespace {
+
+text::Text WithName(const EngineContext& context, int number) {
+  return text::ReplaceAll(LangText(context, number), u"%1", context.settings.NAME);
+}
+
+}  // namespace
+
+text::Text InstallingNoticeText(const EngineContext& context) {
+  return WithName(context, 20) + u"\r\n" + LangText(context, 21);
+}
+
+void ShowInstallingNotice(EngineContext& context) {
+  InstallingNoticeView* view = context.InstallingNoticeWindow;
+  if (!view || context.settings.RunMode != RunMode::kPassive || context.InstallingNoticeShown) {
+    return;
+  }
+  view->Show(WithName(context, 2), InstallingNoticeText(context));
+  context.InstallingNoticeShown = true;
+}
+
+void CloseInstallingNotice(EngineContext& context) {
+  if (!context.InstallingNoticeShown) return;
+  context.InstallingNoticeShown = false;
+  if (context.InstallingNoticeWindow) context.InstallingNoticeWindow->Close();
+}
+
+}  // namespace kvx::ui
