@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win32/message_pump.h"
+#include "platform/win32/small_window.h"
 #include "platform/win32/wide.h"
 
 namespace kvx::ui::win32 {
@@ -21,34 +22,6 @@ LRESULT CALLBACK NoticeProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   if (message == WM_CLOSE) return 0;
   if (message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_CLOSE) return 0;
   return DefWindowProcW(window, message, wparam, lparam);
-}
-
-void RegisterNoticeClass(HINSTANCE instance) {
-  WNDCLASSEXW klass{};
-  klass.cbSize = sizeof klass;
-  klass.lpfnWndProc = NoticeProc;
-  klass.hInstance = instance;
-  klass.hCursor = LoadCursorW(nullptr, IDC_APPSTARTING);
-  klass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  klass.hIcon = LoadIconW(instance, L"APPICO1");
-  klass.lpszClassName = kClassName;
-  RegisterClassExW(&klass);  // fails harmlessly when already registered
-}
-
-int Dpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
-
-// The system's message-box font in bold; it already follows the display's DPI.
-HFONT BoldMessageFont() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
-  metrics.lfMessageFont.lfWeight = FW_BOLD;
-  return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
 RECT WorkArea() {
@@ -73,11 +46,11 @@ SIZE MeasureText(HWND window, HFONT font, text::TextView text, int max_width) {
 void InstallingNoticeWindow::Show(text::TextView caption, text::TextView text) {
   Close();
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  RegisterNoticeClass(instance);
+  kvx::win32::RegisterStatusWindowClass(instance, kClassName, NoticeProc, IDC_APPSTARTING);
   window_ = CreateWindowExW(kExStyle, kClassName, WideArg(caption), kStyle, 0, 0, 0, 0, nullptr,
                             nullptr, instance, nullptr);
   if (!window_) return;
-  font_ = BoldMessageFont();
+  font_ = kvx::win32::MessageBoxFont(true);
   label_ = CreateWindowExW(0, L"STATIC", WideArg(text),
                            WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0, window_,
                            nullptr, instance, nullptr);
@@ -93,7 +66,7 @@ void InstallingNoticeWindow::Show(text::TextView caption, text::TextView text) {
 // The client area is the text plus margins, no wider than two thirds of the
 // work area (longer texts wrap), and the window is centred on the work area.
 void InstallingNoticeWindow::Layout(text::TextView text) {
-  const int dpi = Dpi();
+  const int dpi = kvx::win32::DisplayDpi();
   const auto scale = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
   const RECT work = WorkArea();
   const int work_width = work.right - work.left, work_height = work.bottom - work.top;

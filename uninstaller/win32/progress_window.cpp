@@ -1,6 +1,7 @@
 #include "uninstaller/win32/progress_window.h"
 
 #include "platform/win32/message_pump.h"
+#include "platform/win32/small_window.h"
 #include "platform/win32/wide.h"
 
 namespace kvx::uninstaller::win32 {
@@ -18,44 +19,17 @@ LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wparam, LPARAM l
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void RegisterProgressClass(HINSTANCE instance) {
-  WNDCLASSEXW klass{};
-  klass.cbSize = sizeof klass;
-  klass.lpfnWndProc = ProgressProc;
-  klass.hInstance = instance;
-  klass.hCursor = LoadCursorW(nullptr, IDC_WAIT);
-  klass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  klass.hIcon = LoadIconW(instance, L"APPICO1");
-  klass.lpszClassName = kClassName;
-  RegisterClassExW(&klass);  // fails harmlessly when already registered
-}
-
-int Dpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
-
-// The system's message-box font, so the window reads like the boxes around it.
-HFONT MessageFont() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
-  return CreateFontIndirectW(&metrics.lfMessageFont);
-}
-
 }  // namespace
 
 void ProgressWindow::Open(text::TextView caption, text::TextView message, size_t steps) {
   Close();
   ui_.InitCommonControls();
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  RegisterProgressClass(instance);
+  kvx::win32::RegisterStatusWindowClass(instance, kClassName, ProgressProc, IDC_WAIT);
   window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, WideArg(caption),
                             WS_POPUP | WS_CAPTION, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
   if (!window_) return;
-  font_ = MessageFont();
+  font_ = kvx::win32::MessageBoxFont(false);
   text_ = CreateWindowExW(0, L"STATIC", WideArg(message), WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0,
                           0, window_, nullptr, instance, nullptr);
   bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
@@ -74,7 +48,7 @@ void ProgressWindow::Open(text::TextView caption, text::TextView message, size_t
 // Width fixed, the text's height measured (it may wrap in longer languages),
 // the whole window centred on the work area.
 void ProgressWindow::Layout(text::TextView message) {
-  const int dpi = Dpi();
+  const int dpi = kvx::win32::DisplayDpi();
   const auto scale = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
   const int width = scale(kClientWidth), margin = scale(kMargin);
   RECT text_box{0, 0, width - 2 * margin, 0};

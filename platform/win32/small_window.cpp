@@ -1,0 +1,33 @@
+#include "platform/win32/small_window.h"
+
+namespace kvx::win32 {
+
+void RegisterStatusWindowClass(HINSTANCE instance, const wchar_t* class_name, WNDPROC procedure,
+                               const wchar_t* cursor) {
+  WNDCLASSEXW klass{};
+  klass.cbSize = sizeof klass;
+  klass.lpfnWndProc = procedure;
+  klass.hInstance = instance;
+  klass.hCursor = LoadCursorW(nullptr, cursor);
+  klass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  klass.hIcon = LoadIconW(instance, L"APPICO1");
+  klass.lpszClassName = class_name;
+  RegisterClassExW(&klass);
+}
+
+int DisplayDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+HFONT MessageBoxFont(bool bold) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+  if (bold) metrics.lfMessageFont.lfWeight = FW_BOLD;
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+}  // namespace kvx::win32

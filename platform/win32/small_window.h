@@ -1,0 +1,19 @@
+// Pieces the engine's and the uninstaller's small status windows share.
+#pragma once
+
+#include "platform/win32/windows_api.h"
+
+namespace kvx::win32 {
+
+// A window class with the dialog face colour and the program's icon; a second
+// registration of the same class fails harmlessly.
+void RegisterStatusWindowClass(HINSTANCE instance, const wchar_t* class_name, WNDPROC procedure,
+                               const wchar_t* cursor);
+
+// Pixels per logical inch of the display (96 when it cannot be read).
+int DisplayDpi();
+
+// The system's message-box font, so a window reads like the boxes around it.
+HFONT MessageBoxFont(bool bold);
+
+}  // namespace kvx::win32
