@@ -109,7 +109,8 @@ drive_c_listing() {
       -o -path './users/*/AppData/Local/Temp' \) -prune -o -print | LC_ALL=C sort)
 }
 
-# The machine's and the user's software keys in both views, as text.
+# The machine's and the user's software keys in both views, as text; Wine's
+# own keys (its desktop's temporary parameters come and go) are left out.
 registry_listing() {
   local part root view file="$WORK/registry-export.reg"
   for part in 'HKLM\SOFTWARE:32' 'HKLM\SOFTWARE:64' 'HKCU\Software:64'; do
@@ -118,6 +119,7 @@ registry_listing() {
     wine reg export "$root" "$(drive_c_path "$file")" "/reg:$view" /y >/dev/null 2>&1 ||
       fail "cannot export $root ($view)"
     printf '### %s %s\n' "$root" "$view"
-    iconv -f UTF-16LE -t UTF-8 "$file" | tr -d '\r'
+    iconv -f UTF-16LE -t UTF-8 "$file" | tr -d '\r' |
+      awk '/^\[/ { wine = ($0 ~ /^\[HKEY_CURRENT_USER\\Software\\Wine(\\|\])/) } !wine'
   done
 }
