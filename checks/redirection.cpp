@@ -17,4 +17,22 @@ bool RevertFileSystemRedirection(EngineContext& context) {
   return true;
 }
 
+RedirectionForFile::RedirectionForFile(EngineContext& context, bool is_64bit)
+    : context_(context) {
+  if (!context.system.Is64BitWindows) return;
+  if (is_64bit == context.system.RedirectionOff) return;
+  switched_ = is_64bit ? DisableFileSystemRedirection(context)
+                       : RevertFileSystemRedirection(context);
+  failed_ = !switched_;
+}
+
+RedirectionForFile::~RedirectionForFile() {
+  if (!switched_) return;
+  if (context_.system.RedirectionOff) {
+    RevertFileSystemRedirection(context_);
+  } else {
+    DisableFileSystemRedirection(context_);
+  }
+}
+
 }  // namespace kvx::checks

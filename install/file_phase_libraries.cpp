@@ -3,6 +3,7 @@
 #include "install/backups.h"
 #include "install/file_phase_internal.h"
 #include "install/file_versions.h"
+#include "install/installed_entries.h"
 #include "install/self_registration.h"
 #include "install/shared_dll_count.h"
 #include "startup/end_setup.h"
@@ -190,8 +191,8 @@ void CountReference(ItemRun& run, const Text& path, bool existed_before) {
 }
 
 void AddLibraryEntry(ItemRun& run, const Text& path) {
-  run.context.Records.InstalledFiles.push_back(path + (run.is_64bit ? u"<64BIT>" : u"<32BIT>") +
-                                               (run.no_reg ? u"<NOREG>" : u"<YESREG>"));
+  run.context.Records.InstalledFiles.push_back(
+      InstalledLibraryEntry(path, run.is_64bit, run.no_reg));
 }
 
 bool LibraryNoReg(const ItemRun& run, const Text& target) {

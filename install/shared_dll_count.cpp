@@ -57,14 +57,17 @@ int UpdateSharedDllCount(EngineContext& context, TextView path, bool is_64bit, i
   return AddReference(context, path, count, existed_before);
 }
 
+// While redirection is on, the system folder's name reaches the 32-bit one.
 Text SharedDllCountPath(const EngineContext& context, TextView path) {
+  return SharedDllCountPathFor(context, path, context.system.RedirectionOff);
+}
+
+Text SharedDllCountPathFor(const EngineContext& context, TextView path, bool is_64bit) {
   const Text& system = context.folders.SystemFolder;
-  const Text& system_32bit = context.folders.SysWow64Folder;
-  if (!context.system.Is64BitWindows || system.empty() || context.system.RedirectionOff) {
-    return Text(path);
-  }
-  if (system_32bit.empty() || !text::StartsWithNoCase(path, system + u"\\")) return Text(path);
-  return system_32bit + Text(path.substr(system.size()));
+  const Text& folder = is_64bit ? system : context.folders.SysWow64Folder;
+  if (!context.system.Is64BitWindows || system.empty() || folder.empty()) return Text(path);
+  if (!text::StartsWithNoCase(path, system + u"\\")) return Text(path);
+  return folder + Text(path.substr(system.size()));
 }
 
 }  // namespace kvx::install

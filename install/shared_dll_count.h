@@ -25,4 +25,8 @@ int UpdateSharedDllCount(EngineContext& context, text::TextView path, bool is_64
 // while redirection is off, the 32-bit system folder otherwise.
 text::Text SharedDllCountPath(const EngineContext& context, text::TextView path);
 
+// The same name for a recorded file, from its bitness: the system folder for a
+// 64-bit file, the 32-bit system folder for a 32-bit one.
+text::Text SharedDllCountPathFor(const EngineContext& context, text::TextView path, bool is_64bit);
+
 }  // namespace kvx::install

@@ -1,5 +1,6 @@
 #include "uninstaller/removal.h"
 
+#include "install/installed_entries.h"
 #include "uninstaller/remove_files.h"
 #include "uninstaller/remove_folders.h"
 #include "uninstaller/restore_backups.h"
@@ -10,7 +11,7 @@ namespace kvx::uninstaller {
 
 Text HostileLine(const UninstallData& data, const PathSafety& safety) {
   for (const Text& entry : data.files) {
-    const Text path = EntryPath(entry);
+    const Text path = install::InstalledEntryPath(entry);
     const Text target = HasWildcard(path) ? FolderOf(path) : path;
     if (safety.IsProtectedFolder(target)) return entry;
   }

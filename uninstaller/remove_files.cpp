@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "install/installed_entries.h"
+
 namespace kvx::uninstaller {
 namespace {
 
@@ -60,7 +62,7 @@ void RemoveFolderLine(UninstallSession& session, const Text& folder) {
 
 void RemoveEntry(UninstallSession& session, const Text& entry) {
   if (IsLibraryEntry(entry)) return RemoveLibrary(session, entry);
-  const Text path = EntryPath(entry);
+  const Text path = install::InstalledEntryPath(entry);
   if (HasWildcard(path)) return RemoveMatching(session, path);
   if (session.context.files.FolderExistsU(path)) return RemoveFolderLine(session, path);
   DeleteListedFile(session, path);
@@ -69,7 +71,7 @@ void RemoveEntry(UninstallSession& session, const Text& entry) {
 }  // namespace
 
 bool IsLibraryEntry(TextView entry) {
-  const Text path = EntryPath(entry);
+  const Text path = install::InstalledEntryPath(entry);
   return !HasWildcard(path) &&
          (text::EndsWithNoCase(path, u".DLL") || text::EndsWithNoCase(path, u".OCX"));
 }

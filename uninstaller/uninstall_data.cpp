@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "install/installed_entries.h"
+
 namespace kvx::uninstaller {
 namespace {
 
@@ -161,7 +163,7 @@ class Parser {
       data_.kept.push_back(*kept);
       return true;
     }
-    if (!IsFullPath(EntryPath(line))) return Fail(u"files line is not a full path: " + line);
+    if (!IsFullPath(install::InstalledEntryPath(line))) return Fail(u"files line is not a full path: " + line);
     data_.files.push_back(line);
     return true;
   }
@@ -203,15 +205,6 @@ ReadResult ParseUninstallData(TextView contents) {
     start = end + 1;
   }
   return parser.Finish();
-}
-
-Text EntryPath(TextView entry) {
-  Text path(entry);
-  for (TextView marker : {u"<YESREG>", u"<NOREG>", u"<64BIT>", u"<32BIT>"}) {
-    const size_t at = text::FindNoCase(path, marker);
-    if (at != text::npos) path.resize(at);
-  }
-  return text::Trim(path);
 }
 
 bool HasWildcard(TextView path) { return path.find_first_of(u"*?") != TextView::npos; }

@@ -48,9 +48,6 @@ struct ReadResult {
 // unclosed, the end line is missing, or a line cannot be what its section holds.
 ReadResult ParseUninstallData(TextView contents);
 
-// The path of an installed-files entry without its "<64BIT>"/"<32BIT>" and
-// "<YESREG>"/"<NOREG>" markers.
-Text EntryPath(TextView entry);
 // A full local ("X:\...") or network ("\\server\share\...") path with no
 // "." or ".." component.
 bool IsFullPath(TextView path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "install/installed_entries.h"
 #include "install/uninstaller_commands.h"
 #include "uninstaller/command.h"
 #include "uninstaller/removal.h"
@@ -86,8 +87,9 @@ std::vector<Text> CleanupFolders(const UninstallData& data, TextView own_program
 }
 
 bool ListsOwnProgram(const UninstallData& data, TextView own_program) {
-  return std::any_of(data.files.begin(), data.files.end(),
-                     [&](const Text& entry) { return text::EqualsNoCase(EntryPath(entry), own_program); });
+  return std::any_of(data.files.begin(), data.files.end(), [&](const Text& entry) {
+    return text::EqualsNoCase(install::InstalledEntryPath(entry), own_program);
+  });
 }
 
 class Run {

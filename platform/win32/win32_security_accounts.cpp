@@ -6,6 +6,7 @@
 #include <lm.h>
 #include <wbemcli.h>
 
+#include "platform/win32/com_owner.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 
@@ -17,20 +18,6 @@ const CLSID kWbemLocatorClass = {
     0x4590f811, 0x1d3a, 0x11d0, {0x89, 0x1f, 0x00, 0xaa, 0x00, 0x4b, 0x2e, 0x24}};
 const IID kWbemLocatorInterface = {
     0xdc12a687, 0x737f, 0x11cf, {0x88, 0x4d, 0x00, 0xaa, 0x00, 0x4b, 0x2e, 0x24}};
-
-template <class Interface>
-class ComPtr {
- public:
-  ~ComPtr() {
-    if (pointer_ != nullptr) pointer_->Release();
-  }
-  Interface** out() { return &pointer_; }
-  Interface* operator->() const { return pointer_; }
-  Interface* get() const { return pointer_; }
-
- private:
-  Interface* pointer_ = nullptr;
-};
 
 class Bstr {
  public:
@@ -46,7 +33,7 @@ class Bstr {
 bool ConsoleUserFromWmi(text::Text& name) {
   ComPtr<IWbemLocator> locator;
   if (FAILED(CoCreateInstance(kWbemLocatorClass, nullptr, CLSCTX_INPROC_SERVER,
-                              kWbemLocatorInterface, reinterpret_cast<void**>(locator.out())))) {
+                              kWbemLocatorInterface, locator.out_untyped()))) {
     return false;
   }
   ComPtr<IWbemServices> services;
@@ -92,10 +79,8 @@ platform::WinError Win32Security::GetSamCompatibleUserName(text::Text& name) {
 }
 
 bool Win32Security::QueryConsoleUserName(text::Text& name) {
-  const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const bool ran = ConsoleUserFromWmi(name);
-  if (SUCCEEDED(init)) CoUninitialize();
-  return ran;
+  const ComScope com;
+  return ConsoleUserFromWmi(name);
 }
 
 uint32_t Win32Security::GetUserPrivilege(text::TextView server, text::TextView user,

@@ -7,6 +7,7 @@
 #include <objidl.h>
 #include <shobjidl.h>
 
+#include "platform/win32/com_owner.h"
 #include "platform/win32/wide.h"
 
 namespace kvx::win32 {
@@ -23,36 +24,6 @@ const IID kPersistFileInterface = {
 constexpr DWORD kResolveFlags = 4;  // SLR_UPDATE, no window
 constexpr int kTextRoom = 32768;
 
-template <class Interface>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (pointer_ != nullptr) pointer_->Release();
-  }
-  void** out() { return reinterpret_cast<void**>(&pointer_); }
-  Interface* operator->() const { return pointer_; }
-
- private:
-  Interface* pointer_ = nullptr;
-};
-
-// COM for the calls of one link; balanced when this thread had it off.
-class ComScope {
- public:
-  ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComScope() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT result_;
-};
-
 platform::WinError FromResult(HRESULT result) {
   if (SUCCEEDED(result)) return platform::win_error::kSuccess;
   if (HRESULT_FACILITY(result) == FACILITY_WIN32) return HRESULT_CODE(result);
@@ -65,8 +36,8 @@ struct LinkObject {
   ComPtr<IPersistFile> file;
   HRESULT Create() {
     HRESULT result = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
-                                      kShellLinkInterface, link.out());
-    if (SUCCEEDED(result)) result = link->QueryInterface(kPersistFileInterface, file.out());
+                                      kShellLinkInterface, link.out_untyped());
+    if (SUCCEEDED(result)) result = link->QueryInterface(kPersistFileInterface, file.out_untyped());
     return result;
   }
 };

@@ -1,6 +1,7 @@
 // Self-registration of DLLs in this process, and the system font table.
 #include "platform/win32/windows_api.h"
 
+#include "platform/win32/com_owner.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_shell.h"
@@ -14,9 +15,8 @@ using RegistrationEntry = HRESULT(STDAPICALLTYPE*)();
 // Registration code may create COM objects, so its thread has an apartment
 // of its own, as regsvr32 gives it.
 DWORD WINAPI RunRegistrationEntry(LPVOID parameter) {
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const ComScope com;
   reinterpret_cast<RegistrationEntry>(parameter)();
-  if (SUCCEEDED(com)) CoUninitialize();
   return 0;
 }
 
