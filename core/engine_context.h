@@ -20,6 +20,10 @@
 namespace kvx::ui {
 class MissingRequirementView;
 class InstallingNoticeView;
+class WizardView;
+class SecondaryViews;
+class SplashView;
+class DisclaimerView;
 }
 
 namespace kvx {
@@ -66,6 +70,14 @@ struct EngineContext {
   // The real window once the user interface provides it; none: nothing is shown.
   ui::InstallingNoticeView* InstallingNoticeWindow = nullptr;
   bool InstallingNoticeShown = false;
+
+  // --- the windows of interactive runs (ui/wizard_*, ui/notice, startup/splash) ---
+  // The real windows once the user interface provides them; none: the
+  // controllers run without a window (unattended runs, plain message boxes).
+  ui::WizardView* WizardWindow = nullptr;
+  ui::SecondaryViews* SecondaryWindows = nullptr;
+  ui::SplashView* SplashWindow = nullptr;
+  ui::DisclaimerView* DisclaimerWindow = nullptr;
 };
 
 }  // namespace kvx
