@@ -9,6 +9,7 @@ DRIVE_C="$WINEPREFIX/drive_c"
 
 # Where the example lands in a 64-bit prefix (the engine is a 32-bit program).
 EXAMPLE_FOLDER="$DRIVE_C/Program Files (x86)/KVX Example"
+EXAMPLE_FOLDER_WIN='C:\Program Files (x86)\KVX Example'
 EXAMPLE_DLL="$DRIVE_C/Program Files (x86)/Common Files/KVX Example/kvxexample.dll"
 EXAMPLE_DLL_WIN='C:\Program Files (x86)\Common Files\KVX Example\kvxexample.dll'
 PUBLIC_DESKTOP="$DRIVE_C/users/Public/Desktop"
@@ -122,4 +123,60 @@ registry_listing() {
     iconv -f UTF-16LE -t UTF-8 "$file" | tr -d '\r' |
       awk '/^\[/ { wine = ($0 ~ /^\[HKEY_CURRENT_USER\\Software\\Wine(\\|\])/) } !wine'
   done
+}
+
+# --- what a complete install of the example leaves ----------------------------
+
+# check_example_files DIST: every file identical to its source in DIST.
+check_example_files() {
+  local dist="$1" file
+  for file in hello.exe readme.txt data/settings.ini data/images/logo.txt data/images/banner.txt \
+      data/sounds/readme-sounds.txt data/sounds/effects/chime.txt; do
+    assert_file "$EXAMPLE_FOLDER/$file" "installed file"
+    cmp -s "$dist/$file" "$EXAMPLE_FOLDER/$file" || fail "$file differs from its source"
+  done
+  assert_file "$EXAMPLE_FOLDER/Uninstall-KVXExample.exe" "uninstaller"
+  assert_file "$EXAMPLE_DLL" "shared DLL"
+  cmp -s "$dist/kvxexample.dll" "$EXAMPLE_DLL" || fail "the DLL differs from its source"
+  # The program run at the end wrote its marker.
+  assert_file "$EXAMPLE_FOLDER/FirstRun.txt" "marker of the program run at the end"
+  grep -q '/firstrun' "$EXAMPLE_FOLDER/FirstRun.txt" || fail "FirstRun.txt lacks the argument"
+}
+
+check_example_registry() {
+  local settings='HKLM\SOFTWARE\KVX Example\Settings' native='HKLM\SOFTWARE\KVX Example\Native'
+  assert_reg "$settings" 32 InstallPath "$EXAMPLE_FOLDER_WIN"
+  assert_reg "$settings" 32 Launches 0x7
+  assert_eq REG_DWORD "$(reg_type "$settings" 32 Launches)" "type of Launches"
+  assert_no_reg_key "$settings" 64
+  assert_reg "$native" 64 Edition "64-bit view"
+  assert_no_reg_key "$native" 32
+  # Self-registration of the 32-bit DLL and its shared count.
+  assert_reg 'HKLM\SOFTWARE\KVX Example' 32 Registered "$EXAMPLE_DLL_WIN"
+  assert_reg "$SHARED_DLLS_KEY" 32 "$EXAMPLE_DLL_WIN" 0x1
+}
+
+check_example_shortcuts() {
+  local group="$COMMON_PROGRAMS/KVX Example"
+  assert_link "$PUBLIC_DESKTOP/KVX Example.lnk" "$EXAMPLE_FOLDER_WIN\\hello.exe"
+  assert_link "$group/KVX Example.lnk" "$EXAMPLE_FOLDER_WIN\\hello.exe" "/greet"
+  assert_link "$group/Read Me.lnk" "$EXAMPLE_FOLDER_WIN\\readme.txt"
+  assert_link "$group/Uninstall KVX Example.lnk" "$EXAMPLE_FOLDER_WIN\\Uninstall-KVXExample.exe"
+  local url="$group/KVX Example on the Web.url"
+  assert_file "$url" "internet shortcut"
+  assert_line "$url" "[InternetShortcut]"
+  assert_line "$url" "URL=https://example.com/kvx-example"
+}
+
+check_example_add_remove_entry() {
+  local key="$UNINSTALL_KEY\\KVX Example 1.0"
+  assert_reg "$key" 32 DisplayName "KVX Example 1.0"
+  assert_reg "$key" 32 DisplayVersion "1.0"
+  assert_reg "$key" 32 Publisher "KVX Example Works"
+  assert_reg "$key" 32 InstallLocation "$EXAMPLE_FOLDER_WIN\\"
+  local command
+  command="$(reg_data "$key" 32 UninstallString)"
+  [[ "$command" == *"Uninstall-KVXExample.exe"*"$EXAMPLE_FOLDER_WIN\\KVXun.dat"* ]] ||
+    fail "UninstallString does not name the uninstaller and KVXun.dat: [$command]"
+  assert_no_reg_key "$key" 64
 }

@@ -17,60 +17,7 @@ assert_file "$log" "install log"
 cp "$log" "$ARTIFACTS/$TEST_NAME-install-log.txt"
 assert_exit 0 "(log: $(read_text "$log" | tail -n 15))"
 
-folder_win='C:\Program Files (x86)\KVX Example'
-
-check_files() {
-  local file
-  for file in hello.exe readme.txt data/settings.ini data/images/logo.txt data/images/banner.txt \
-      data/sounds/readme-sounds.txt data/sounds/effects/chime.txt; do
-    assert_file "$EXAMPLE_FOLDER/$file" "installed file"
-    cmp -s "$dist/$file" "$EXAMPLE_FOLDER/$file" || fail "$file differs from its source"
-  done
-  assert_file "$EXAMPLE_FOLDER/Uninstall-KVXExample.exe" "uninstaller"
-  assert_file "$EXAMPLE_DLL" "shared DLL"
-  cmp -s "$dist/kvxexample.dll" "$EXAMPLE_DLL" || fail "the DLL differs from its source"
-  # The program run at the end wrote its marker.
-  assert_file "$EXAMPLE_FOLDER/FirstRun.txt" "marker of the program run at the end"
-  grep -q '/firstrun' "$EXAMPLE_FOLDER/FirstRun.txt" || fail "FirstRun.txt lacks the argument"
-}
-
-check_registry() {
-  local settings='HKLM\SOFTWARE\KVX Example\Settings' native='HKLM\SOFTWARE\KVX Example\Native'
-  assert_reg "$settings" 32 InstallPath "$folder_win"
-  assert_reg "$settings" 32 Launches 0x7
-  assert_eq REG_DWORD "$(reg_type "$settings" 32 Launches)" "type of Launches"
-  assert_no_reg_key "$settings" 64
-  assert_reg "$native" 64 Edition "64-bit view"
-  assert_no_reg_key "$native" 32
-  # Self-registration of the 32-bit DLL and its shared count.
-  assert_reg 'HKLM\SOFTWARE\KVX Example' 32 Registered "$EXAMPLE_DLL_WIN"
-  assert_reg "$SHARED_DLLS_KEY" 32 "$EXAMPLE_DLL_WIN" 0x1
-}
-
-check_shortcuts() {
-  local group="$COMMON_PROGRAMS/KVX Example"
-  assert_link "$PUBLIC_DESKTOP/KVX Example.lnk" "$folder_win\\hello.exe"
-  assert_link "$group/KVX Example.lnk" "$folder_win\\hello.exe" "/greet"
-  assert_link "$group/Read Me.lnk" "$folder_win\\readme.txt"
-  assert_link "$group/Uninstall KVX Example.lnk" "$folder_win\\Uninstall-KVXExample.exe"
-  local url="$group/KVX Example on the Web.url"
-  assert_file "$url" "internet shortcut"
-  assert_line "$url" "[InternetShortcut]"
-  assert_line "$url" "URL=https://example.com/kvx-example"
-}
-
-check_add_remove_entry() {
-  local key="$UNINSTALL_KEY\\KVX Example 1.0"
-  assert_reg "$key" 32 DisplayName "KVX Example 1.0"
-  assert_reg "$key" 32 DisplayVersion "1.0"
-  assert_reg "$key" 32 Publisher "KVX Example Works"
-  assert_reg "$key" 32 InstallLocation "$folder_win\\"
-  local command
-  command="$(reg_data "$key" 32 UninstallString)"
-  [[ "$command" == *"Uninstall-KVXExample.exe"*"$folder_win\\KVXun.dat"* ]] ||
-    fail "UninstallString does not name the uninstaller and KVXun.dat: [$command]"
-  assert_no_reg_key "$key" 64
-}
+folder_win="$EXAMPLE_FOLDER_WIN"
 
 check_uninstall_data() {
   local data="$EXAMPLE_FOLDER/KVXun.dat"
@@ -125,10 +72,10 @@ END Program Installation"
     "last line of the log"
 }
 
-check_files
-check_registry
-check_shortcuts
-check_add_remove_entry
+check_example_files "$dist"
+check_example_registry
+check_example_shortcuts
+check_example_add_remove_entry
 check_uninstall_data
 check_log
 note "the example is installed completely"
