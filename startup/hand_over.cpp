@@ -4,6 +4,7 @@
 #include "startup/end_setup.h"
 #include "ui/install_start.h"
 #include "ui/lang_text.h"
+#include "ui/wizard_controller.h"
 
 namespace kvx::startup {
 namespace {
@@ -49,16 +50,36 @@ void RunUnattendedNext(EngineContext& context) {
   ui::StartInstalling(context, request, nullptr);
 }
 
+bool ShowsWizard(const EngineContext& context) {
+  const auto& style = context.settings.WizardStyle;
+  return context.WizardWindow && context.settings.RunTimeType != u"Patch" &&
+         (style == u"WIZARD1" || style == u"WIZARD2" || style == u"WIZARD3");
+}
+
+// The wizard's events end the run; its loop returns only when the window
+// closed without one.
+void RunWizard(EngineContext& context) {
+  ui::WizardController wizard(context, context.WizardWindow);
+  context.settings.FormLoaded = true;
+  wizard.Load();
+  context.WizardWindow->Show();
+  context.WizardWindow->Run(wizard);
+}
+
 }  // namespace
 
-// The patch window and the wizard take over here as they land; until then
-// interactive runs show no window. Unattended runs install and end.
+// The patch window takes over here once it lands. Interactive runs show the
+// wizard; unattended runs install and end.
 void HandOver(EngineContext& context) {
   auto& s = context.settings;
   if (s.RunTimeType != u"Patch") ResolveRunTimeType(context);
   if (IsDiagnosticMode(s.CommandArgs)) RunDiagnosticMode(context);
   s.FormLoaded = s.RunMode != RunMode::kInteractive;
-  if (s.FormLoaded) RunUnattendedNext(context);
+  if (s.FormLoaded) {
+    RunUnattendedNext(context);
+  } else if (ShowsWizard(context)) {
+    RunWizard(context);
+  }
   EndSetup(context);
 }
 

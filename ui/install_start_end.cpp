@@ -5,15 +5,12 @@
 #include "ui/install_start_internal.h"
 
 namespace kvx::ui::install_start {
-namespace {
 
 // Restarting Windows belongs to the in-use file handling, which is not built
 // yet: until then the run ends as if the restart were suppressed (3010).
 void RestartWindows(EngineContext& context) {
   context.settings.ExitCode = ExitCode::kRestartNeeded;
 }
-
-}  // namespace
 
 void EndWithoutFinishScreen(EngineContext& context) {
   auto& s = context.settings;

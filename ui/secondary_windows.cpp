@@ -1,7 +1,9 @@
-// Until the windows are built, the system message box stands in.
+// Until the windows are built, the system message box stands in; a view the
+// context already holds answers the folder question and chooses folders.
 #include "ui/secondary_windows.h"
 
 #include "ui/lang_text.h"
+#include "ui/secondary_views.h"
 
 namespace kvx::ui {
 
@@ -11,11 +13,22 @@ int ShowNotice(EngineContext& context, const NoticeRequest& request) {
 }
 
 bool AskCreateFolder(EngineContext& context) {
+  if (context.SecondaryWindows) {
+    CreateFolderQuestion question;
+    question.question = LangText(context, 17);
+    question.yes = LangText(context, 18);
+    question.no = LangText(context, 19);
+    question.vista_icons = context.system.OsMajor >= 6;
+    return context.SecondaryWindows->AskCreateFolder(question);
+  }
   return context.platform.ui.MessageBox(LangText(context, 17), u"Create Folder?",
                                         platform::message_box::kYesNo) ==
          platform::message_box::kResultYes;
 }
 
-std::optional<text::Text> ChooseFolder(EngineContext&, text::TextView) { return std::nullopt; }
+std::optional<text::Text> ChooseFolder(EngineContext& context, text::TextView start_folder) {
+  if (!context.SecondaryWindows) return std::nullopt;
+  return context.SecondaryWindows->ChooseFolder(LangText(context, 15), start_folder);
+}
 
 }  // namespace kvx::ui
