@@ -9,18 +9,19 @@
 namespace kvx::ui::win32 {
 namespace {
 
-// Sizes in points when the look keeps a control's own size.
-constexpr int kLabelPoints = 9, kTitlePoints = 13, kRestartPoints = 12;
+// Sizes in half points when the look keeps a control's own size: the title
+// is 13.5 pt.
+constexpr int kLabelHalfPoints = 18, kTitleHalfPoints = 27, kRestartHalfPoints = 24;
 
 struct FontStyle {
-  int points;
+  int half_points;
   bool bold;
   bool underline;
 };
 
 HFONT CreateControlFont(const ControlFont& font, FontStyle style, int dpi) {
   LOGFONTW description{};
-  description.lfHeight = -MulDiv(style.points, dpi, 72);
+  description.lfHeight = -MulDiv(style.half_points, dpi, 144);
   description.lfWeight = style.bold ? FW_BOLD : FW_NORMAL;
   description.lfUnderline = style.underline ? TRUE : FALSE;
   description.lfCharSet = static_cast<BYTE>(font.char_set);
@@ -37,7 +38,9 @@ ControlFont Settled(const ControlFont& font) {
   });
 }
 
-int PointsOr(const ControlFont& font, int fallback) { return font.size > 0 ? font.size : fallback; }
+int HalfPointsOr(const ControlFont& font, int fallback) {
+  return font.size > 0 ? font.size * 2 : fallback;
+}
 
 }  // namespace
 
@@ -59,16 +62,16 @@ WizardFonts MakeWizardFonts(const WizardLook& look, int dpi) {
   const ControlFont label = Settled(look.label_font);
   const ControlFont title = Settled(look.title_font);
   const ControlFont button = Settled(look.button_font);
-  const int label_points = PointsOr(label, kLabelPoints);
+  const int label_half_points = HalfPointsOr(label, kLabelHalfPoints);
   WizardFonts fonts;
-  fonts.label = FontHandle(CreateControlFont(label, {label_points, label.bold, false}, dpi));
-  fonts.label_bold = FontHandle(CreateControlFont(label, {label_points, true, false}, dpi));
-  fonts.link = FontHandle(CreateControlFont(label, {label_points, label.bold, true}, dpi));
+  fonts.label = FontHandle(CreateControlFont(label, {label_half_points, label.bold, false}, dpi));
+  fonts.label_bold = FontHandle(CreateControlFont(label, {label_half_points, true, false}, dpi));
+  fonts.link = FontHandle(CreateControlFont(label, {label_half_points, label.bold, true}, dpi));
   fonts.title = FontHandle(
-      CreateControlFont(title, {PointsOr(title, kTitlePoints), title.bold, false}, dpi));
+      CreateControlFont(title, {HalfPointsOr(title, kTitleHalfPoints), title.bold, false}, dpi));
   fonts.button = FontHandle(
-      CreateControlFont(button, {PointsOr(button, label_points), button.bold, false}, dpi));
-  fonts.restart = FontHandle(CreateControlFont(label, {kRestartPoints, true, false}, dpi));
+      CreateControlFont(button, {HalfPointsOr(button, label_half_points), button.bold, false}, dpi));
+  fonts.restart = FontHandle(CreateControlFont(label, {kRestartHalfPoints, true, false}, dpi));
   return fonts;
 }
 

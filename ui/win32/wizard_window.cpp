@@ -115,7 +115,7 @@ bool WizardWindow::TakeHiddenKey(const MSG& message) {
   if (message.message != WM_SYSKEYDOWN || (message.wParam != VK_F11 && message.wParam != VK_F12))
     return false;
   if (!open_ || (message.hwnd != handle() && !IsChild(handle(), message.hwnd))) return false;
-  if (GetKeyState(VK_MENU) >= 0) return false;
+  if ((message.lParam & (1 << 29)) == 0) return false;  // Alt not held
   const int key = message.wParam == VK_F11 ? 11 : 12;
   Notify([key](WizardEvents& events) { events.OnHiddenKey(key); });
   return true;

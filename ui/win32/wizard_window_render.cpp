@@ -200,7 +200,7 @@ void WizardWindow::SetProgress(WizardProgressStyle style, int value) {
     InvalidateRect(Control(C::picProgress), nullptr, FALSE);
   }
   if (look_.taskbar_progress) taskbar_.Show(handle(), value);
-  UpdateWindow(handle());
+  RedrawWindow(handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 }  // namespace kvx::ui::win32
