@@ -114,12 +114,17 @@ void DrawPictureButton(const DRAWITEMSTRUCT& item, PictureButtonLook look) {
   InflateRect(&glyph_box, -inset, -inset);
   if (pressed) OffsetRect(&glyph_box, 1, 1);
   DrawGlyph(dc, glyph_box, look.glyph, disabled ? kDisabledGlyph : RGB(255, 255, 255));
+  // A solid white frame: a dotted focus frame all but vanishes on the blue face.
   if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
     RECT focus = box;
-    InflateRect(&focus, -3, -3);
-    SetTextColor(dc, RGB(0, 0, 0));
-    SetBkColor(dc, RGB(255, 255, 255));
-    DrawFocusRect(dc, &focus);
+    const int thickness = std::max<int>(1, (box.bottom - box.top) / 15);
+    InflateRect(&focus, -2 * thickness - 1, -2 * thickness - 1);
+    HBRUSH white = CreateSolidBrush(disabled ? kDisabledGlyph : RGB(255, 255, 255));
+    for (int ring = 0; ring < thickness; ++ring) {
+      FrameRect(dc, &focus, white);
+      InflateRect(&focus, -1, -1);
+    }
+    DeleteObject(white);
   }
 }
 
