@@ -35,4 +35,5 @@ kvx_check_imports(Setup)
 include(cmake/translations.cmake)
 # After translations.cmake, which sets setup.rc's dependencies that this appends to.
 include(cmake/uninstaller.cmake)
+include(cmake/artwork.cmake)
 add_subdirectory(examples)
