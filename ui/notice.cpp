@@ -1,6 +1,7 @@
 #include "ui/notice.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui.h"
 #include "ui/lang_text.h"
@@ -45,18 +46,18 @@ std::vector<NoticeButton> ButtonsFor(const EngineContext& context, const NoticeR
   return {};
 }
 
-size_t IndexOfResult(const std::vector<NoticeButton>& buttons, int result) {
+std::optional<size_t> IndexOfResult(const std::vector<NoticeButton>& buttons, int result) {
   const auto found = std::find_if(buttons.begin(), buttons.end(),
                                   [result](const NoticeButton& b) { return b.result == result; });
-  return found == buttons.end() ? 0 : static_cast<size_t>(found - buttons.begin());
+  if (found == buttons.end()) return std::nullopt;
+  return static_cast<size_t>(found - buttons.begin());
 }
 
 // The close box and Esc answer Cancel where there is one, else No, else the
 // only button.
 size_t EscapeIndex(const std::vector<NoticeButton>& buttons) {
   for (int result : {mb::kResultCancel, mb::kResultNo}) {
-    const size_t index = IndexOfResult(buttons, result);
-    if (buttons[index].result == result) return index;
+    if (const auto index = IndexOfResult(buttons, result)) return *index;
   }
   return 0;
 }
@@ -95,10 +96,10 @@ uint32_t SystemMessageBoxFlags(const NoticeBox& box) {
                                          mb::kResultCancel};
   std::vector<int> shown;
   for (int result : kSystemOrder) {
-    if (box.buttons[IndexOfResult(box.buttons, result)].result == result) shown.push_back(result);
+    if (IndexOfResult(box.buttons, result)) shown.push_back(result);
   }
-  const bool has_yes = std::find(shown.begin(), shown.end(), mb::kResultYes) != shown.end();
-  const bool has_cancel = std::find(shown.begin(), shown.end(), mb::kResultCancel) != shown.end();
+  const bool has_yes = IndexOfResult(box.buttons, mb::kResultYes).has_value();
+  const bool has_cancel = IndexOfResult(box.buttons, mb::kResultCancel).has_value();
   uint32_t flags = has_yes ? (has_cancel ? kYesNoCancel : mb::kYesNo)
                            : (has_cancel ? mb::kOkCancel : mb::kOk);
   flags |= box.icon == NoticeIcon::kQuestion ? mb::kIconQuestion : mb::kIconInformation;

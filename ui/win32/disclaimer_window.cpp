@@ -35,7 +35,7 @@ DisclaimerChoice DisclaimerWindow::Run(const DisclaimerPage& page) {
   choice_ = DisclaimerChoice::kClosed;
   if (!Create(kClassName, page.caption, SIZE{Px(kWidth), Px(kHeight)})) return choice_;
   CreateControls(page);
-  PlaceWindow(Layout(page));
+  PlaceWindow(Layout(page), Centre::kOnScreen);
   SetDefaultId(kInstallId);
   RunModal();
   Destroy();

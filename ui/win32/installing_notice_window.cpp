@@ -76,7 +76,8 @@ void InstallingNoticeWindow::Layout(text::TextView text) {
   const RECT work = WorkArea();
   const int work_width = work.right - work.left, work_height = work.bottom - work.top;
   const int margin_x = scale(kMarginX), margin_y = scale(kMarginY);
-  const SIZE measured = MeasureText(window_, font_.get(), text, work_width * 2 / 3 - 2 * margin_x);
+  const SIZE measured =
+      MeasureText(window_, font_.get(), text, work_width * 2 / 3 - 2 * margin_x);
   const int text_width = std::max<int>(measured.cx, scale(kMinTextWidth));
   MoveWindow(label_, margin_x, margin_y, text_width, measured.cy, FALSE);
   RECT frame{0, 0, text_width + 2 * margin_x, measured.cy + 2 * margin_y};

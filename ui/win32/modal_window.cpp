@@ -104,11 +104,13 @@ RECT ModalWindow::WorkArea() const {
   return work;
 }
 
-void ModalWindow::PlaceWindow(SIZE client) {
+void ModalWindow::PlaceWindow(SIZE client, Centre centre) {
   const SIZE frame = FrameSize(client);
   const RECT work = WorkArea();
   RECT around = work;
-  if (owner_ && IsWindowVisible(owner_) && !IsIconic(owner_)) GetWindowRect(owner_, &around);
+  if (centre == Centre::kOnOwner && owner_ && IsWindowVisible(owner_) && !IsIconic(owner_)) {
+    GetWindowRect(owner_, &around);
+  }
   int left = around.left + (around.right - around.left - frame.cx) / 2;
   int top = around.top + (around.bottom - around.top - frame.cy) / 2;
   left = std::max<int>(work.left, std::min<int>(left, work.right - frame.cx));

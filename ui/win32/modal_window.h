@@ -31,9 +31,10 @@ class ModalWindow {
                   const FontHandle& font);
   // Outer size of a window whose client area has this size.
   SIZE FrameSize(SIZE client) const;
-  // Resizes the window to the client size and centres it on its owner (or
-  // the work area when the owner is hidden), inside the work area.
-  void PlaceWindow(SIZE client);
+  enum class Centre { kOnOwner, kOnScreen };
+  // Resizes the window to the client size and centres it on its owner (the
+  // work area when the owner is hidden, or when asked), inside the work area.
+  void PlaceWindow(SIZE client, Centre centre = Centre::kOnOwner);
   RECT WorkArea() const;
 
   // Shows the window, activated, the focus on the default control.

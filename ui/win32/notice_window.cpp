@@ -106,8 +106,8 @@ SIZE NoticeWindow::Layout() {
   }
   const int check_row = not_reboot_ ? Px(kCheckHeight) + Px(kButtonGap) : 0;
   const int bottom_part = Px(kRowGap) + check_row + Px(kButtonHeight) + Px(kButtonMargin);
-  const int icon_bottom = icon_box_.bottom - text_top;
-  client.cy = std::max<int>(client.cy, text_top + std::max<int>(text.cy, icon_bottom) + bottom_part);
+  const int content_height = std::max<int>(text.cy, icon_box_.bottom - text_top);
+  client.cy = std::max<int>(client.cy, text_top + content_height + bottom_part);
   client.cy = std::min<int>(client.cy, work_height - frame.cy);
 
   const int button_top = client.cy - Px(kButtonMargin) - Px(kButtonHeight);
