@@ -4,6 +4,7 @@
 #include "log/install_log.h"
 #include "startup/command_line.h"
 #include "ui/installing_notice.h"
+#include "ui/secondary_windows.h"
 
 namespace kvx::startup {
 namespace {
@@ -34,8 +35,9 @@ void EndSetup(EngineContext& context) {
 }
 
 void ShowMessage(EngineContext& context, text::TextView message) {
-  context.platform.ui.MessageBox(message, context.settings.ApplicationTitle,
-                                 platform::message_box::kOk);
+  ui::NoticeRequest request;
+  request.message = text::Text(message);
+  ui::ShowNotice(context, request);
 }
 
 void FatalEnd(EngineContext& context, text::TextView message, text::TextView reason,

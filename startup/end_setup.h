@@ -10,7 +10,8 @@ namespace kvx::startup {
 // asked and throws SetupEnded with the settings' ExitCode. Never returns.
 [[noreturn]] void EndSetup(EngineContext& context);
 
-// The message box of the engine's own messages (one OK button).
+// The engine's own message box (Notice1) with one OK button; the system's
+// box before a language is loaded.
 void ShowMessage(EngineContext& context, text::TextView message);
 
 enum class FatalDisplay {

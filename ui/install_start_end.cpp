@@ -1,16 +1,11 @@
 // The end of an installed run that shows no finish screen.
 #include "install/open_at_end.h"
+#include "install/restart_windows.h"
 #include "startup/command_line.h"
 #include "startup/end_setup.h"
 #include "ui/install_start_internal.h"
 
 namespace kvx::ui::install_start {
-
-// Restarting Windows belongs to the in-use file handling, which is not built
-// yet: until then the run ends as if the restart were suppressed (3010).
-void RestartWindows(EngineContext& context) {
-  context.settings.ExitCode = ExitCode::kRestartNeeded;
-}
 
 void EndWithoutFinishScreen(EngineContext& context) {
   auto& s = context.settings;
@@ -19,7 +14,7 @@ void EndWithoutFinishScreen(EngineContext& context) {
     if (restart_due) {
       const bool suppressed = startup::HasSwitch(s.CommandArgs, u"/IU") ||
                               startup::HasSwitch(s.CommandArgs, u"/NORESTART");
-      if (!suppressed) RestartWindows(context);
+      if (!suppressed) install::RestartWindows(context);
     } else if (!s.OPENPROGRAM.empty() && !startup::HasSwitch(s.CommandArgs, u"/NOAUTORUN")) {
       install::OpenAtEnd(context, s.OPENPROGRAM);
     }

@@ -10,9 +10,6 @@ namespace kvx::ui::install_start {
 bool SettleInstallFolder(EngineContext& context, const InstallStartRequest& request,
                          InstallStartView* view);
 
-// Restarts Windows at the end of an install that needs it.
-void RestartWindows(EngineContext& context);
-
 // The end of a run that shows no finish screen: restart or end program, then EndSetup.
 [[noreturn]] void EndWithoutFinishScreen(EngineContext& context);
 

@@ -2,6 +2,7 @@
 // too) before, while and after installing.
 #include "install/cancel_install.h"
 #include "install/open_at_end.h"
+#include "install/restart_windows.h"
 #include "startup/end_setup.h"
 #include "ui/install_start_internal.h"
 #include "ui/wizard_controller.h"
@@ -15,7 +16,7 @@ void WizardController::OnFinish() {
   if (!s.MSGONSUCCESSEND.empty()) startup::ShowMessage(context_, s.MSGONSUCCESSEND);
   if (page_.reboot.visible && !page_.reboot.checked) {
     if (view_) view_->Hide();
-    install_start::RestartWindows(context_);
+    install::RestartWindows(context_);
   }
   if (page_.finish_program.visible && page_.finish_program.checked) {
     install::OpenAtEnd(context_, s.OPENPROGRAM);

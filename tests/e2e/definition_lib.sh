@@ -40,15 +40,17 @@ definition_distribution() {
 
 # run_observed FOLDER ARGS...: runs Setup.exe, answering every window, with
 # Wine's message-box trace on; SETUP_MESSAGES holds the text of each message
-# box shown, one a line (non-ASCII characters as Wine's \xNNNN escapes).
+# box shown, the system's and the engine's own, one a line (non-ASCII
+# characters as Wine's \xNNNN escapes).
 run_observed() {
   local saved="$WINEDEBUG"
   export WINEDEBUG=-all,+msgbox
   start_setup "$@"
   export WINEDEBUG="$saved"
-  wait_setup_answering "${RUN_LIMIT:-60}"
+  KVX_READ_NOTICES=1 wait_setup_answering "${RUN_LIMIT:-60}"
   SETUP_MESSAGES="$(tr -d '\r' <"$KVX_RUN_OUTPUT" |
     sed -n 's/^.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p')"
+  SETUP_MESSAGES+="$(printf '\n%s' "$SETUP_NOTICES" | sed '/^$/d')"
 }
 
 # assert_message TEXT: the last run showed a message box with exactly TEXT.

@@ -251,11 +251,26 @@ assert_exit() {
     fail "exit code of Setup.exe ${2:-}: expected [$1], got [$SETUP_EXIT]; its output:"$'\n'"$(tail -n 30 "$KVX_RUN_OUTPUT")"
 }
 
+# window_texts [CLASS]: the texts of the labels in the engine's visible windows
+# of that class (default: its message box Notice1), one a line, escaped as
+# Wine's traces escape text. A small Windows helper reads them.
+window_texts() {
+  local helper="$KVX_E2E_DIR/window_texts.exe"
+  if [ ! -f "$helper" ]; then
+    i686-w64-mingw32-gcc -O2 -s -static -municode -o "$helper" "$FIXTURES/window_texts.c" ||
+      fail "cannot build the window-text helper"
+  fi
+  wine "$helper" "$@" 2>/dev/null | tr -d '\r'
+}
+
 # wait_setup_answering [SECONDS]: as wait_setup, but every window the run shows
-# is photographed and answered with Return; SETUP_WINDOWS lists their titles.
+# is photographed and answered with Return; SETUP_WINDOWS lists their titles
+# and, when KVX_READ_NOTICES is set, SETUP_NOTICES the texts of the engine's
+# message boxes among them.
 wait_setup_answering() {
   local limit="${1:-60}" waited=0 id title answered=" "
   SETUP_WINDOWS=""
+  SETUP_NOTICES=""
   while kill -0 "$KVX_RUN_PID" 2>/dev/null && [ "$waited" -lt $((limit * 10)) ]; do
     for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
       [[ "$answered" != *" $id "* ]] || continue
@@ -263,6 +278,7 @@ wait_setup_answering() {
       title="$(xdotool getwindowname "$id" 2>/dev/null || true)"
       SETUP_WINDOWS+="[$title]"
       screenshot "run-$KVX_RUN_COUNT-window.png" >/dev/null
+      [ -z "${KVX_READ_NOTICES:-}" ] || SETUP_NOTICES+="$(window_texts)"$'\n'
       note "answering window \"$title\""
       press_key "$id" Return
       sleep 0.3

@@ -13,11 +13,11 @@ unclosed_task="KVXSET.DAT ERROR: You are missing a closing /TASKSCHEDULERITEM li
 install=("<INSTALL>" "DemoApp.txt<TO><PROGRAMFOLDER>" "</INSTALL>")
 # case name | window title | expected message | definition lines (separated by "~")
 cases=(
-  "no-install|Setup|$missing_sections|<PROGRAMINFO>~NAME:Demo App~VERSION:1.0~</PROGRAMINFO>"
-  "open-programinfo|Setup|$missing_sections|<PROGRAMINFO>~NAME:Demo App~VERSION:1.0~$(IFS='~'; echo "${install[*]}")"
-  "no-name|Setup|$missing_name|<PROGRAMINFO>~VERSION:1.0~</PROGRAMINFO>~$(IFS='~'; echo "${install[*]}")"
+  "no-install|Notice|$missing_sections|<PROGRAMINFO>~NAME:Demo App~VERSION:1.0~</PROGRAMINFO>"
+  "open-programinfo|Notice|$missing_sections|<PROGRAMINFO>~NAME:Demo App~VERSION:1.0~$(IFS='~'; echo "${install[*]}")"
+  "no-name|Notice|$missing_name|<PROGRAMINFO>~VERSION:1.0~</PROGRAMINFO>~$(IFS='~'; echo "${install[*]}")"
   "bad-backup|Error|$bad_backup|<PREREQUISITES>~ADMINBYNONADMINBACKUP:1~</PREREQUISITES>"
-  "number-range|Setup|$missing_values|<PREREQUISITES>~CPUCOUNT:40000~</PREREQUISITES>"
+  "number-range|Notice|$missing_values|<PREREQUISITES>~CPUCOUNT:40000~</PREREQUISITES>"
   "unclosed-task|Error|$unclosed_task|<MISCELLANEOUS>~TASKSCHEDULERITEM:Nightly~APPLIESTO:ALL~</MISCELLANEOUS>"
 )
 for case in "${cases[@]}"; do

@@ -5,6 +5,8 @@
 #include "platform/win32/message_pump.h"
 #include "platform/win32/small_window.h"
 #include "platform/win32/wide.h"
+#include "ui/language_font.h"
+#include "ui/win32/control_font.h"
 
 namespace kvx::ui::win32 {
 namespace {
@@ -50,11 +52,14 @@ void InstallingNoticeWindow::Show(text::TextView caption, text::TextView text) {
   window_ = CreateWindowExW(kExStyle, kClassName, WideArg(caption), kStyle, 0, 0, 0, 0, nullptr,
                             nullptr, instance, nullptr);
   if (!window_) return;
-  font_ = kvx::win32::MessageBoxFont(true);
+  const LanguageState& language = context_.Language;
+  const ControlFont font = ApplyLanguageFont(context_, 12, 0, true, LanguageFontName(language),
+                                             language.char_set);
+  font_ = CreateControlFont(font, kvx::win32::DisplayDpi());
   label_ = CreateWindowExW(0, L"STATIC", WideArg(text),
                            WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0, window_,
                            nullptr, instance, nullptr);
-  if (font_ && label_) SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  SetControlFont(label_, font_);
   Layout(text);
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
@@ -71,7 +76,8 @@ void InstallingNoticeWindow::Layout(text::TextView text) {
   const RECT work = WorkArea();
   const int work_width = work.right - work.left, work_height = work.bottom - work.top;
   const int margin_x = scale(kMarginX), margin_y = scale(kMarginY);
-  const SIZE measured = MeasureText(window_, font_, text, work_width * 2 / 3 - 2 * margin_x);
+  const SIZE measured =
+      MeasureText(window_, font_.get(), text, work_width * 2 / 3 - 2 * margin_x);
   const int text_width = std::max<int>(measured.cx, scale(kMinTextWidth));
   MoveWindow(label_, margin_x, margin_y, text_width, measured.cy, FALSE);
   RECT frame{0, 0, text_width + 2 * margin_x, measured.cy + 2 * margin_y};
@@ -87,8 +93,7 @@ void InstallingNoticeWindow::Close() {
     kvx::win32::PumpPendingMessages();  // gone from the screen before what comes next
   }
   window_ = label_ = nullptr;
-  if (font_) DeleteObject(font_);
-  font_ = nullptr;
+  font_ = FontHandle();
 }
 
 }  // namespace kvx::ui::win32

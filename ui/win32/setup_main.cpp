@@ -5,8 +5,11 @@
 #include "platform/win32/system_library.h"
 #include "platform/win32/win32_platform.h"
 #include "startup/engine_run.h"
+#include "ui/win32/disclaimer_window.h"
 #include "ui/win32/installing_notice_window.h"
 #include "ui/win32/wizard_window.h"
+#include "ui/win32/missing_requirement_window.h"
+#include "ui/win32/secondary_windows_win32.h"
 
 namespace {
 
@@ -21,10 +24,16 @@ UINT RunSetup() {
   case_mapper = &windows.system();
   kvx::text::SetUpperCaser(UpperCase, LowerCase);
   kvx::EngineContext context(windows.platform());
-  kvx::ui::win32::InstallingNoticeWindow installing_notice;
+  kvx::ui::win32::InstallingNoticeWindow installing_notice(context);
   context.InstallingNoticeWindow = &installing_notice;
   kvx::ui::win32::WizardWindow wizard;
   context.WizardWindow = &wizard;
+  kvx::ui::win32::SecondaryWindowsWin32 secondary_windows;
+  context.SecondaryWindows = &secondary_windows;
+  kvx::ui::win32::MissingRequirementWindow missing_requirement(context);
+  context.MissingRequirementWindow = &missing_requirement;
+  kvx::ui::win32::DisclaimerWindow disclaimer;
+  context.DisclaimerWindow = &disclaimer;
   return static_cast<UINT>(kvx::startup::RunEngine(context));
 }
 
