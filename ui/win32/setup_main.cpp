@@ -6,6 +6,7 @@
 #include "platform/win32/win32_platform.h"
 #include "startup/engine_run.h"
 #include "ui/win32/installing_notice_window.h"
+#include "ui/win32/splash_window.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ UINT RunSetup() {
   kvx::EngineContext context(windows.platform());
   kvx::ui::win32::InstallingNoticeWindow installing_notice;
   context.InstallingNoticeWindow = &installing_notice;
+  kvx::ui::win32::SplashWindow splash;
+  context.SplashWindow = &splash;
   return static_cast<UINT>(kvx::startup::RunEngine(context));
 }
 
