@@ -64,6 +64,10 @@ struct SetupSettings {
   int DepPolicy = -1;
   Text DefaultInstallFolder;  // the destination offered to the user
   bool AudioStarted = false;
+  bool AudioPending = false;  // marked at start-up, started once the second stage has run
+  // How the start-up audio plays, so that it can be stopped the same way.
+  enum class SoundPlayer : uint8_t { kNone, kWave, kMediaPlayer, kMediaControl };
+  SoundPlayer AudioPlayer = SoundPlayer::kNone;
   bool AnimationAvailable = false;
   // One entry per custom prerequisite: the result text the log reports (then cleared).
   std::vector<Text> PrerequisiteResults;

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/fonts.h"
+#include "platform/media.h"
 #include "platform/processes.h"
 #include "platform/registry.h"
 #include "platform/security.h"
@@ -29,6 +30,8 @@ struct Platform {
   Web* web = nullptr;
   // Account facts and impersonation; without it the run counts as an administrator's.
   Security* security = nullptr;
+  // Sound playing; without it the start-up audio stays silent.
+  Media* media = nullptr;
 };
 
 }  // namespace kvx::platform

@@ -28,6 +28,9 @@ class Ui {
   virtual void InitCommonControls() {}
   // Lets pending window messages run (long operations call it between steps).
   virtual void PumpMessages() = 0;
+  // Keeps the system from replacing a window that stops answering by a ghost
+  // copy (DisableProcessWindowsGhosting): long steps pump only now and then.
+  virtual void DisableWindowGhosting() {}
 };
 
 }  // namespace kvx::platform

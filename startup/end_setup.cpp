@@ -3,6 +3,7 @@
 #include "checks/impersonation.h"
 #include "log/install_log.h"
 #include "startup/command_line.h"
+#include "startup/startup_audio.h"
 #include "ui/installing_notice.h"
 #include "ui/secondary_windows.h"
 
@@ -24,7 +25,7 @@ void ShowLogIfAsked(EngineContext& context) {
 
 void EndSetup(EngineContext& context) {
   log::DeleteRunTempFiles(context);
-  // Audio is stopped here once it exists.
+  StopAudio(context);
   checks::CloseUserToken(context);
   context.files.CloseU(fileio::kAllSlots);
   ShowLogIfAsked(context);

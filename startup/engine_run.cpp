@@ -4,6 +4,8 @@
 #include "startup/first_stage.h"
 #include "startup/hand_over.h"
 #include "startup/second_stage.h"
+#include "startup/splash.h"
+#include "ui/splash_view.h"
 
 namespace kvx::startup {
 namespace {
@@ -39,20 +41,28 @@ void RunTrapped(EngineContext& context, Stage stage, text::TextView text_before_
   FatalEnd(context, message, message, code);
 }
 
+constexpr text::TextView kLaunchErrorText =
+    u"ERROR: An unknown serious error occurred which prevents Setup from launching.  This "
+    u"program cannot be installed on your computer. Error #: ";
+
+template <typename Step>
+void RunLaunchTrapped(EngineContext& context, Step step) {
+  RunTrapped(context, step, kLaunchErrorText, u".", ExitCode::kLaunchError, true);
+}
+
 void RunStagesAndHandOver(EngineContext& context) {
   const auto after_first = RunFirstStage(context);
-  // The splash window's fade runs here once the wizard's windows exist.
-  (void)after_first;
+  // Interactive runs with a welcome fade the splash before the second stage;
+  // without a splash window the run goes straight on.
+  if (after_first == AfterFirstStage::kShowSplash && context.SplashWindow) {
+    RunLaunchTrapped(context, [&] { RunSplash(context, *context.SplashWindow); });
+  }
   RunTrapped(
       context, [&] { InitialLoad(context); },
       u"An unknown error occurred in the initial loading of Setup. The program cannot be "
       u"installed. Error #",
       u".", ExitCode::kInstallFolderError, false);
-  RunTrapped(
-      context, [&] { HandOver(context); },
-      u"ERROR: An unknown serious error occurred which prevents Setup from launching.  This "
-      u"program cannot be installed on your computer. Error #: ",
-      u".", ExitCode::kLaunchError, true);
+  RunLaunchTrapped(context, [&] { HandOver(context); });
 }
 
 }  // namespace

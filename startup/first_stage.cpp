@@ -4,10 +4,12 @@
 #include "definition/early_settings.h"
 #include "definition/load_definition.h"
 #include "definition/resolve_folders.h"
+#include "startup/animation_support.h"
 #include "startup/command_line.h"
 #include "startup/end_setup.h"
 #include "startup/engine_identity.h"
 #include "startup/help_text.h"
+#include "startup/startup_audio.h"
 #include "startup/upgrade_recovery.h"
 #include "ui/language_load.h"
 
@@ -137,11 +139,10 @@ void DetectCdFlag(EngineContext& context) {
   context.settings.CdFlag = context.files.FileExistsU(context.settings.SetupFolder + u"\\cdflag.dat");
 }
 
-// The animated wizard picture and the start-up audio need the wizard; until
-// it exists both stay off.
-void PrepareMedia(EngineContext& context) {
-  context.settings.AnimationAvailable = false;
-  context.settings.SHOWANIMATION = false;
+// The second stage runs long steps between rare message pumps; a ghost
+// window must not replace the splash meanwhile.
+void DisableWindowGhosting(EngineContext& context) {
+  context.platform.ui.DisableWindowGhosting();
 }
 
 }  // namespace
@@ -165,7 +166,9 @@ AfterFirstStage RunFirstStage(EngineContext& context) {
   ShowStartupMessage(context);
   RecoverInterruptedUpgrade(context);
   DetectCdFlag(context);
-  PrepareMedia(context);
+  PrepareAnimationSupport(context);
+  PrepareStartupAudio(context);
+  DisableWindowGhosting(context);
   const auto& s = context.settings;
   return s.RunMode == RunMode::kInteractive && s.SHOWWELCOME ? AfterFirstStage::kShowSplash
                                                              : AfterFirstStage::kContinue;

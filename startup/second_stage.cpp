@@ -14,6 +14,7 @@
 #include "startup/command_line.h"
 #include "startup/end_setup.h"
 #include "startup/engine_identity.h"
+#include "startup/startup_audio.h"
 #include "ui/lang_text.h"
 
 namespace kvx::startup {
@@ -162,6 +163,7 @@ void InitialLoad(EngineContext& context) {
       s.DeclaredType == u"ApplicationWithUpgradeSupport" && s.FoundVersion.empty();
   definition::RunSecondSettingsPass(context);
   checks::CheckCustomPrerequisites(context);
+  StartMarkedAudio(context);
   SetDefaultInstallFolder(context);
   context.folders.ProgramFolder = s.DefaultInstallFolder;
 }

@@ -6,6 +6,7 @@
 #include "log/install_log.h"
 #include "startup/end_setup.h"
 #include "ui/lang_text.h"
+#include "ui/splash_view.h"
 
 namespace kvx::ui {
 namespace {
@@ -88,6 +89,7 @@ void MissingRequirementController::Run() {
                                            : MissingRequirementButton::kDownloadInstall);
     return;
   }
+  if (context_.SplashWindow) context_.SplashWindow->Close();
   view_->Show(screen_);
   while (!Press(view_->WaitForButton())) {
   }

@@ -27,12 +27,14 @@ class SimUi : public platform::Ui {
   std::deque<int> answers;
   int pump_count = 0;
   int init_common_controls_count = 0;
+  int ghosting_disabled_count = 0;
   std::function<void()> on_pump;  // lets a test act "while" a long operation runs
 
   int MessageBox(TextView message, TextView caption, uint32_t flags) override;
   int MessageBoxIndirect(TextView message, TextView caption, uint32_t flags) override;
   void InitCommonControls() override { ++init_common_controls_count; }
   void PumpMessages() override;
+  void DisableWindowGhosting() override { ++ghosting_disabled_count; }
 
  private:
   int Answer(TextView message, TextView caption, uint32_t flags, bool indirect);

@@ -7,6 +7,8 @@ SimWindows::SimWindows(bool windows_64)
       platform_{files, registry, system, processes, shell, ui, clock} {
   platform_.fonts = &fonts;
   platform_.security = &security;
+  platform_.media = &media;
+  media.AttachFileSystem(&files);  // only existing sound files play
   shell.AttachFileSystem(&files);  // link files appear in the file system
   files.SetWindows64(windows_64);
   registry.SetWindows64(windows_64);

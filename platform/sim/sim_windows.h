@@ -7,6 +7,7 @@
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_fonts.h"
+#include "platform/sim/sim_media.h"
 #include "platform/sim/sim_processes.h"
 #include "platform/sim/sim_registry.h"
 #include "platform/sim/sim_security.h"
@@ -33,6 +34,7 @@ class SimWindows {
   SimClock clock;
   SimFonts fonts;
   SimSecurity security;
+  SimMedia media;
 
  private:
   void CreateStandardFolders();

@@ -5,6 +5,7 @@
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_fonts.h"
+#include "platform/win32/win32_media.h"
 #include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_security.h"
@@ -21,6 +22,7 @@ class Win32Windows {
     platform_.fonts = &fonts_;
     platform_.security = &security_;
     platform_.web = &web_;
+    platform_.media = &media_;
   }
   Win32Windows(const Win32Windows&) = delete;
   Win32Windows& operator=(const Win32Windows&) = delete;
@@ -39,6 +41,7 @@ class Win32Windows {
   Win32Fonts fonts_;
   Win32Security security_;
   Win32Web web_;
+  Win32Media media_;
   platform::Platform platform_{files_, registry_, system_, processes_, shell_, ui_, clock_};
 };
 

@@ -39,4 +39,13 @@ void Win32Ui::InitCommonControls() {
 
 void Win32Ui::PumpMessages() { PumpPendingMessages(); }
 
+// Looked up by name: Windows 2000 has no such function, and the engine must
+// load there to tell the user it cannot run.
+void Win32Ui::DisableWindowGhosting() {
+  using DisableGhostingCall = void(WINAPI*)();
+  auto disable =
+      SystemProc<DisableGhostingCall>(L"user32.dll", "DisableProcessWindowsGhosting");
+  if (disable) disable();
+}
+
 }  // namespace kvx::win32

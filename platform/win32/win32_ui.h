@@ -11,6 +11,7 @@ class Win32Ui final : public platform::Ui {
   int MessageBoxIndirect(text::TextView message, text::TextView caption, uint32_t flags) override;
   void InitCommonControls() override;
   void PumpMessages() override;
+  void DisableWindowGhosting() override;
 };
 
 }  // namespace kvx::win32
