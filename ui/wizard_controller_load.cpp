@@ -3,6 +3,7 @@
 #include "startup/end_setup.h"
 #include "ui/lang_text.h"
 #include "ui/language_font.h"
+#include "ui/splash_view.h"
 #include "ui/wizard_controller.h"
 #include "ui/wizard_look.h"
 
