@@ -74,7 +74,7 @@ void WizardController::ShowInstalling() {
 }
 
 void WizardController::EndInstalling() {
-  page_.animation_visible = false;
+  page_.animation_visible = page_.busy = false;
   ResetProgBar();
   page_.progress = WizardProgressStyle::kNone;
   Render();

@@ -74,7 +74,7 @@ void WizardController::Load() {
 }
 
 void WizardController::SetWizardCaptions() {
-  const bool standard_buttons = BuildWizardLook(context_).standard_buttons;
+  const bool standard_buttons = EffectiveWizardStyle(context_) == u"WIZARD3";
   page_.caption = WithProgram(kCaption);
   page_.title = WithProgram(kWelcomeTitle);
   page_.instructions = WithProgram(kWillInstall);

@@ -1,4 +1,5 @@
 #include "tests/unit/ui/wizard_fixture.h"
+#include "ui/splash_view.h"
 #include "ui/wizard_look.h"
 
 namespace kvx::testing {

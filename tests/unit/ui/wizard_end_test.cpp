@@ -109,6 +109,7 @@ TEST_F(WizardEndTest, RestartScreenEndsWith3010) {
   context.settings.REBOOT = 1;
   context.settings.OPENPROGRAM = Text(kProgram) + u"\\app.exe";
   for (bool later : {false, true}) {
+    InstallInto(later ? u"D:\\Later" : u"D:\\Now");
     RecordingWizardView pages;
     ui::WizardController wizard(context, &pages);
     wizard.Load();

@@ -84,6 +84,12 @@ class WizardTest : public SequenceFixture {
     return std::nullopt;
   }
   std::optional<ExitCode> Next() { return Ends([&] { controller.OnNext(); }); }
+  // Another install of the same program, into its own folder.
+  void InstallInto(const text::Text& folder) {
+    context.settings.DefaultInstallFolder = folder;
+    context.Items.install_items[1].target_path = folder + u"\\app.exe";
+    context.Records = {};
+  }
   bool Installed() { return sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\app.exe"); }
   std::vector<text::Text> Messages() const {
     std::vector<text::Text> messages;

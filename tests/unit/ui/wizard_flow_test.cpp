@@ -175,5 +175,21 @@ TEST_F(WizardFlowTest, MissingOrUnreadableLicenceFileEndsWith26) {
             u"program.");
 }
 
+TEST_F(WizardFlowTest, FolderRefusedByTheFilePhaseReturnsToTheFolderScreen) {
+  controller.Load();
+  EXPECT_EQ(Next(), std::nullopt);  // the program's files are now in the folder
+  RecordingWizardView pages;
+  ui::WizardController again(context, &pages);
+  again.Load();
+  EXPECT_EQ(Ends([&] { again.OnNext(); }), std::nullopt);
+  EXPECT_EQ(Messages().back(),
+            u"Error: One or more of the files that need to be installed already exist in the folder "
+            u"you selected. Please choose a different folder to install to.");
+  EXPECT_EQ(again.WhichScreen, WizardScreen::kWelcome);
+  EXPECT_TRUE(pages.last().next_visible);
+  EXPECT_EQ(pages.last().progress, ui::WizardProgressStyle::kNone);
+  EXPECT_FALSE(pages.last().busy);
+}
+
 }  // namespace
 }  // namespace kvx::testing

@@ -63,7 +63,9 @@ TEST_F(WizardProgressTest, ProgressStyleByWindowsAndSettings) {
       {10, true, true, true, WizardProgressStyle::kClassic},
       {10, true, false, false, WizardProgressStyle::kNone},
   };
+  int run = 0;
   for (const auto& c : cases) {
+    InstallInto(u"D:\\Tool" + text::FromInt(++run));
     auto& s = context.settings;
     context.system.OsMajor = c.os_major;
     s.ThemeActive = c.theme;
@@ -75,7 +77,10 @@ TEST_F(WizardProgressTest, ProgressStyleByWindowsAndSettings) {
     EXPECT_EQ(Ends([&] { wizard.OnNext(); }), std::nullopt);
     WizardProgressStyle shown = WizardProgressStyle::kNone;
     for (const auto& page : pages.pages) {
-      if (page.screen == ui::WizardScreen::kInstalling && page.busy) shown = page.progress;
+      if (page.screen == ui::WizardScreen::kInstalling && page.busy) {
+        shown = page.progress;
+        break;
+      }
     }
     EXPECT_EQ(shown, c.style) << c.os_major << c.theme << c.force_old << c.show;
     EXPECT_EQ(pages.progress.empty(), c.style == WizardProgressStyle::kNone);
