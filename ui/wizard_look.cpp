@@ -8,7 +8,8 @@ namespace {
 
 using text::Text;
 
-constexpr int kLabelSize = 9, kLargeLabelSize = 10, kTitleSize = 14, kButtonSize = 9;
+// The title keeps the window's own 13.5 points (size 0), which whole points cannot name.
+constexpr int kLabelSize = 9, kLargeLabelSize = 10, kTitleSize = 0, kButtonSize = 9;
 constexpr int kNextText = 3, kBackText = 4, kCancelText = 11;
 
 bool UsesWideImage(const EngineContext& context, const Text& style) {

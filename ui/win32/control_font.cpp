@@ -9,15 +9,18 @@ namespace kvx::ui::win32 {
 
 FontHandle& FontHandle::operator=(FontHandle&& other) noexcept {
   if (this != &other) {
-    if (font_) DeleteObject(font_);
+    Reset();
     font_ = other.font_;
     other.font_ = nullptr;
   }
   return *this;
 }
 
-FontHandle::~FontHandle() {
+FontHandle::~FontHandle() { Reset(); }
+
+void FontHandle::Reset() {
   if (font_) DeleteObject(font_);
+  font_ = nullptr;
 }
 
 FontHandle CreateControlFont(const ControlFont& font, int dpi, FontStyle style) {

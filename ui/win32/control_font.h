@@ -20,6 +20,7 @@ class FontHandle {
   ~FontHandle();
 
   HFONT get() const { return font_; }
+  void Reset();
 
  private:
   HFONT font_ = nullptr;

@@ -13,13 +13,13 @@ namespace {
 // is 13.5 pt.
 constexpr int kLabelHalfPoints = 18, kTitleHalfPoints = 27, kRestartHalfPoints = 24;
 
-struct FontStyle {
+struct HalfPointStyle {
   int half_points;
   bool bold;
   bool underline;
 };
 
-HFONT CreateControlFont(const ControlFont& font, FontStyle style, int dpi) {
+HFONT CreateHalfPointFont(const ControlFont& font, HalfPointStyle style, int dpi) {
   LOGFONTW description{};
   description.lfHeight = -MulDiv(style.half_points, dpi, 144);
   description.lfWeight = style.bold ? FW_BOLD : FW_NORMAL;
@@ -44,34 +44,20 @@ int HalfPointsOr(const ControlFont& font, int fallback) {
 
 }  // namespace
 
-FontHandle& FontHandle::operator=(FontHandle&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    font_ = other.font_;
-    other.font_ = nullptr;
-  }
-  return *this;
-}
-
-void FontHandle::Reset() {
-  if (font_) DeleteObject(font_);
-  font_ = nullptr;
-}
-
 WizardFonts MakeWizardFonts(const WizardLook& look, int dpi) {
   const ControlFont label = Settled(look.label_font);
   const ControlFont title = Settled(look.title_font);
   const ControlFont button = Settled(look.button_font);
   const int label_half_points = HalfPointsOr(label, kLabelHalfPoints);
   WizardFonts fonts;
-  fonts.label = FontHandle(CreateControlFont(label, {label_half_points, label.bold, false}, dpi));
-  fonts.label_bold = FontHandle(CreateControlFont(label, {label_half_points, true, false}, dpi));
-  fonts.link = FontHandle(CreateControlFont(label, {label_half_points, label.bold, true}, dpi));
+  fonts.label = FontHandle(CreateHalfPointFont(label, {label_half_points, label.bold, false}, dpi));
+  fonts.label_bold = FontHandle(CreateHalfPointFont(label, {label_half_points, true, false}, dpi));
+  fonts.link = FontHandle(CreateHalfPointFont(label, {label_half_points, label.bold, true}, dpi));
   fonts.title = FontHandle(
-      CreateControlFont(title, {HalfPointsOr(title, kTitleHalfPoints), title.bold, false}, dpi));
+      CreateHalfPointFont(title, {HalfPointsOr(title, kTitleHalfPoints), title.bold, false}, dpi));
   fonts.button = FontHandle(
-      CreateControlFont(button, {HalfPointsOr(button, label_half_points), button.bold, false}, dpi));
-  fonts.restart = FontHandle(CreateControlFont(label, {kRestartHalfPoints, true, false}, dpi));
+      CreateHalfPointFont(button, {HalfPointsOr(button, label_half_points), button.bold, false}, dpi));
+  fonts.restart = FontHandle(CreateHalfPointFont(label, {kRestartHalfPoints, true, false}, dpi));
   return fonts;
 }
 

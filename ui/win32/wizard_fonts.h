@@ -3,26 +3,10 @@
 
 #include "platform/win32/windows_api.h"
 
+#include "ui/win32/control_font.h"
 #include "ui/wizard_view.h"
 
 namespace kvx::ui::win32 {
-
-// An owned GDI font.
-class FontHandle {
- public:
-  FontHandle() = default;
-  explicit FontHandle(HFONT font) : font_(font) {}
-  FontHandle(FontHandle&& other) noexcept : font_(other.font_) { other.font_ = nullptr; }
-  FontHandle& operator=(FontHandle&& other) noexcept;
-  FontHandle(const FontHandle&) = delete;
-  FontHandle& operator=(const FontHandle&) = delete;
-  ~FontHandle() { Reset(); }
-  HFONT get() const { return font_; }
-  void Reset();
-
- private:
-  HFONT font_ = nullptr;
-};
 
 struct WizardFonts {
   FontHandle label, label_bold, link, title, button, restart;
