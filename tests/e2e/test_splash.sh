@@ -4,7 +4,7 @@
 # 96 DPI, centred, its back colour fading from beige to RGB(96,158,237) with
 # yellow text; then the second stage runs and the run ends (a wizard window,
 # once there is one, is cancelled with Escape). A fatal message after the
-# fade shows above the splash. Start-up audio (a WAV file, an unplayable
+# fade takes the splash's place: the splash hides and the box is readable. Start-up audio (a WAV file, an unplayable
 # MP3 file) never breaks a run, with or without a sound device.
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -81,7 +81,7 @@ note "yellow text pixels: $yellow"
 finish_run
 note "the splash faded and the run ended with $SETUP_EXIT"
 
-# --- a fatal message after the fade shows above the splash ------------------
+# --- a fatal message after the fade takes the splash's place ---------------
 dist="$(splash_distribution fatal "OSDIAG:12.0.30000.0.1.1")"
 start_setup "$dist"
 splash="$(wait_window "$TITLE" 30)"
@@ -95,14 +95,18 @@ done
 [ -n "$box" ] || fail "no message after the splash"
 sleep 0.3
 shot="$(screenshot fatal-over-splash.png)"
-note "message \"$(xdotool getwindowname "$box")\" over the splash photographed: $shot"
-# Both are centred on the screen: the centre shows the box, not the splash.
+note "message \"$(xdotool getwindowname "$box")\" after the splash photographed: $shot"
+[ -z "$(xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null)" ] ||
+  fail "the splash is still shown behind the message box"
+# The box is centred on the screen where the splash stood.
 centre="$(pixel "$shot" 512 384)"
 case "$centre" in
-  96,158,237 | 255,255,0) fail "the splash covers the message box (centre pixel $centre)" ;;
+  96,158,237 | 255,255,0 | 0,0,0) fail "no painted message box at the centre (pixel $centre)" ;;
 esac
 press_key "$box" Return
-wait_setup 30
+# The refusal has a second message ("Your Operating System is not supported...").
+wait_setup_answering 30
+note "windows answered after the refusal: ${SETUP_WINDOWS:-none}"
 assert_exit 29 "(unsupported Windows after the splash)"
 
 # --- start-up audio ---------------------------------------------------------------

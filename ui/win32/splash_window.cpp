@@ -83,6 +83,12 @@ LRESULT CALLBACK SplashWindow::Procedure(HWND window, UINT message, WPARAM wpara
       EndPaint(window, &paint);
       return 0;
     }
+    case WM_ENABLE:
+      // A message box start-up shows takes the active splash as its owner and
+      // disables it: the splash makes way, since a box centred on it could
+      // otherwise stay hidden behind it.
+      if (!wparam) ShowWindow(window, SW_HIDE);
+      return 0;
     case WM_CLOSE:
       return 0;  // no control box: the splash goes when the next window comes
     default:

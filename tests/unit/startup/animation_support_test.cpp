@@ -33,7 +33,7 @@ class AnimationSupport : public ::testing::Test {
     return context.settings.AnimationAvailable;
   }
 
-  sim::SimWindows sim;
+  sim::SimWindows sim{false};  // 32-bit Windows: the system folder is not redirected
   EngineContext context{sim.platform()};
   const Text gif89 = Text(kSystem) + u"\\Gif89.dll";
   const Text picture = Text(kTemp) + u"\\KVXTEMP.GIF";

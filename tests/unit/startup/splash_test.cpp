@@ -86,8 +86,9 @@ TEST_F(SplashRun, ShowsOnlyInInteractiveRunsThatAskForTheWelcome) {
   } cases[] = {
       {kWelcomeDefinition, u"", 1},
       {kNoWelcome, u"", 0},
-      {kWelcomeDefinition, u"/PASSIVE", 0},
-      {kWelcomeDefinition, u"/VERYSILENT", 0},
+      // Each unattended run installs into a folder of its own.
+      {kWelcomeDefinition, u"/PASSIVE /D=C:\\Passive", 0},
+      {kWelcomeDefinition, u"/VERYSILENT /D=C:\\VerySilent", 0},
   };
   for (const Case& c : cases) {
     splash.shows = 0;
