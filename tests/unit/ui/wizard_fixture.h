@@ -44,7 +44,10 @@ class RecordingWizardView : public ui::WizardView {
 
 class ScriptedSecondaryViews : public ui::SecondaryViews {
  public:
-  ui::NoticeAnswer ShowNotice(const ui::NoticeBox&) override { return {}; }
+  ui::NoticeAnswer ShowNotice(const ui::NoticeBox& box) override {
+    notices.push_back(box.message);
+    return {};
+  }
   bool AskCreateFolder(const ui::CreateFolderQuestion& question) override {
     questions.push_back(question.question);
     const bool answer = create_answers.front();
@@ -60,7 +63,7 @@ class ScriptedSecondaryViews : public ui::SecondaryViews {
 
   std::deque<bool> create_answers;
   std::deque<std::optional<text::Text>> choices;
-  std::vector<text::Text> questions, start_folders;
+  std::vector<text::Text> questions, start_folders, notices;
 };
 
 class WizardTest : public SequenceFixture {
@@ -91,8 +94,13 @@ class WizardTest : public SequenceFixture {
     context.Records = {};
   }
   bool Installed() { return sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\app.exe"); }
+  void ClearMessages() {
+    secondary.notices.clear();
+    sim.ui.shown.clear();
+  }
+  // The engine's own message boxes, then the plain system boxes.
   std::vector<text::Text> Messages() const {
-    std::vector<text::Text> messages;
+    std::vector<text::Text> messages = secondary.notices;
     for (const auto& box : sim.ui.shown) messages.push_back(box.message);
     return messages;
   }

@@ -113,12 +113,12 @@ TEST_F(WizardFolderTest, StandardUserIsWarnedOutsideProgramFiles) {
   for (const auto& c : cases) {
     context.Language.english_in_use = c.english;
     context.account.AdminTreatedAsNonAdmin = c.treated_as_standard;
-    sim.ui.shown.clear();
+    ClearMessages();
     Change(std::nullopt);
     EXPECT_EQ(Messages(), std::vector<Text>{c.warning});
   }
   context.folders.PerUserBaseFolder = u"C:\\Program Files";
-  sim.ui.shown.clear();
+  ClearMessages();
   Change(std::nullopt);
   EXPECT_TRUE(Messages().empty());
 }
