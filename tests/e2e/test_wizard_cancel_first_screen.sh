@@ -2,6 +2,8 @@
 # Cancel on the welcome screen ends at once with exit code 22 and installs nothing.
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
+# shellcheck source=install_lib.sh
+. "$(dirname "$0")/install_lib.sh"
 # shellcheck source=wizard_lib.sh
 . "$(dirname "$0")/wizard_lib.sh"
 
@@ -12,6 +14,5 @@ ui_click "$WIZARD" "Cancel" 60
 wait_setup 30
 assert_exit 22 "(cancel on the first screen)"
 assert_no_file "$WINEPREFIX/drive_c/Program Files (x86)/Demo App 1.0" "program folder after cancel"
-[ -z "$(reg_query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Demo App 1.0' 32)" ] ||
-  fail "an Add/Remove entry exists after cancel"
+assert_no_reg_key "$UNINSTALL_KEY\\Demo App 1.0" 32
 note "cancel before installing ended with 22 and left nothing"
