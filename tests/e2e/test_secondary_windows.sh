@@ -10,7 +10,7 @@ gallery="$WORK/gallery.exe"
 i686-w64-mingw32-g++ -std=c++20 -Os -municode -static -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN \
   -DNOMINMAX -D_WIN32_WINNT=0x0601 -I"$KVX_E2E_LIB_DIR/../.." -o "$gallery" \
   "$FIXTURES/window_gallery.cpp" "$build_dir/libkvx_win32.a" "$build_dir/libkvx_engine.a" \
-  -lole32 -loleaut32 -lshell32 -lshlwapi -lcomdlg32 -ladvapi32 -lgdi32 -luser32 ||
+  -lole32 -loleaut32 -luuid -lshell32 -lshlwapi -lcomdlg32 -ladvapi32 -lgdi32 -luser32 ||
   fail "cannot build the window gallery"
 
 # show WINDOW TITLE SHOT KEY...: shows the window, photographs it, types the
