@@ -17,6 +17,7 @@ show_startup_message() {
   shift 2
   local folder
   folder="$(new_distribution "$name" utf8 "Demo App")"
+  demo_definition "Demo App"  # the lines new_distribution wrote, in this shell
   write_definition "$folder/KVXset.dat" utf8 "${DEFINITION[@]}" "<GUI>" "SHOWWELCOME:0" "</GUI>" \
     "MSGONSTARTUP:$1" "${@:2}" "/ENDMSGONSTARTUP"
   start_setup "$folder"
