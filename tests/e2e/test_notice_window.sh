@@ -17,8 +17,9 @@ show_startup_message() {
   shift 2
   local folder
   folder="$(new_distribution "$name" utf8 "Demo App")"
-  write_definition "$folder/KVXset.dat" utf8 "${DEFINITION[@]}" "<GUI>" "SHOWWELCOME:0" \
-    "MSGONSTARTUP:$1" "${@:2}" "/ENDMSGONSTARTUP" "</GUI>"
+  demo_definition "Demo App"  # the lines new_distribution wrote, in this shell
+  write_definition "$folder/KVXset.dat" utf8 "${DEFINITION[@]}" "<GUI>" "SHOWWELCOME:0" "</GUI>" \
+    "MSGONSTARTUP:$1" "${@:2}" "/ENDMSGONSTARTUP"
   start_setup "$folder"
   window="$(wait_window "Notice" 30)"
   sleep 0.5  # let the box paint before the picture

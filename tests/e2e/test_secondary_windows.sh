@@ -10,11 +10,12 @@ gallery="$WORK/gallery.exe"
 i686-w64-mingw32-g++ -std=c++20 -Os -municode -static -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN \
   -DNOMINMAX -D_WIN32_WINNT=0x0601 -I"$KVX_E2E_LIB_DIR/../.." -o "$gallery" \
   "$FIXTURES/window_gallery.cpp" "$build_dir/libkvx_win32.a" "$build_dir/libkvx_engine.a" \
-  -lole32 -loleaut32 -lshell32 -lshlwapi -lcomdlg32 -ladvapi32 -lgdi32 -luser32 ||
+  -lole32 -loleaut32 -luuid -lshell32 -lshlwapi -lcomdlg32 -ladvapi32 -lgdi32 -luser32 ||
   fail "cannot build the window gallery"
 
 # show WINDOW TITLE SHOT KEY...: shows the window, photographs it, types the
-# keys into it and prints what the gallery reported.
+# keys into it ("click:X Y" clicks there on the screen) and prints what the
+# gallery reported.
 show() {
   local which="$1" title="$2" shot="$3" window output="$WORK/$1.out"
   shift 3
@@ -25,10 +26,18 @@ show() {
   screenshot "$shot" >/dev/null
   local key
   for key in "$@"; do
-    press_key "$window" "$key"
-    sleep 0.2
+    case "$key" in
+      click:*) xdotool mousemove --sync ${key#click:} click 1 2>/dev/null ;;
+      *) press_key "$window" "$key" ;;
+    esac
+    sleep 0.3
   done
-  wait "$pid" || true
+  local waited=0
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$waited" -lt 100 ] || { kill "$pid"; fail "the $which window did not close"; }
+    sleep 0.1
+    waited=$((waited + 1))
+  done
   tr -d '\r' <"$output"
 }
 
@@ -40,5 +49,6 @@ assert_eq "chosen=0" "$(show chooser "Choose Folder" folder-chooser.png Escape)"
 # Install is disabled until the user agrees: Return alone does nothing, Alt+F4 closes (2).
 assert_eq "choice=2" "$(show disclaimer-label "Demo App License Agreement" disclaimer-label.png Return alt+F4)" \
   "the licence window closed"
-assert_eq "choice=0" "$(show disclaimer-box "Demo App License Agreement" disclaimer-box.png Tab Tab space Return)" \
-  "Install after agreeing"
+# The window is centred on the 1024 x 768 screen: "agree", then Start Install.
+assert_eq "choice=0" "$(show disclaimer-box "Demo App License Agreement" disclaimer-box.png \
+  "click:252 500" "click:627 526")" "Install after agreeing"
