@@ -15,7 +15,7 @@ start_setup "$dist"
 
 ui_click "$WIZARD" "Change" 60
 chooser="$(wait_window "${CHOOSER_TITLE:-Choose Folder}" 30)"
-shoot chooser
+SHOT_SETTLE=1.5 shoot chooser
 ui_type "$(xdotool getwindowname "$chooser")" Edit "$target"
 ui_click "$(xdotool getwindowname "$chooser")" "OK"
 wait_window "Create Folder?" 30 >/dev/null

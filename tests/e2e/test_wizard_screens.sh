@@ -14,6 +14,7 @@
 FONTS_KEY='HKCU\Software\Wine\Fonts\Replacements'
 DPI_KEY='HKCU\Control Panel\Desktop'
 restore() {
+  end_leftover_setups
   local face
   for face in Arial "メイリオ" "微软雅黑"; do wine reg delete "$FONTS_KEY" /v "$face" /f >/dev/null 2>&1 || true; done
   wine reg add "$DPI_KEY" /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1 || true

@@ -46,3 +46,13 @@ shoot() {
 
 # ui_close WINDOW_TITLE: the close box (the wizard takes it as Cancel).
 ui_close() { wine "$UIPROBE" close "$1" >/dev/null 2>&1 || fail "no window \"$1\" to close"; }
+
+# A test that fails while the wizard waits would leave it open for the next
+# test to find by its title: every engine still running ends with the test.
+end_leftover_setups() {
+  if [ -n "${KVX_RUN_PID:-}" ] && kill -0 "$KVX_RUN_PID" 2>/dev/null; then
+    wine taskkill /f /im Setup.exe >/dev/null 2>&1 || true
+    pkill -f 'Setup\.exe' 2>/dev/null || true
+  fi
+}
+trap end_leftover_setups EXIT
