@@ -52,6 +52,9 @@ bool IsPatch(const EngineContext& context) { return IsPatchInstall(context); }
 
 bool CopyItemFile(ItemRun& run, const Text& source, const Text& target) {
   EngineContext& context = run.context;
+  // Before the copy, not after it: a Cancel handled in the pump then finds
+  // every copied file already recorded, so the rollback removes them all.
+  PumpBetweenFiles(context);
   fileio::CopyOptions options;
   options.verify = true;
   options.clear_attributes = context.settings.CdFlag;
@@ -59,7 +62,6 @@ bool CopyItemFile(ItemRun& run, const Text& source, const Text& target) {
   options.move_threshold = static_cast<uint64_t>(std::max<int64_t>(0, context.settings.MoveThreshold));
   bool copied = false;
   Guarded(run, [&] { copied = context.files.BestFileCopy(source, target, options); });
-  PumpBetweenFiles(context);
   if (!copied) Log(context, u" - Warning: File was not copied successfully.");
   return copied;
 }
