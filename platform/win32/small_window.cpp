@@ -1,5 +1,7 @@
 #include "platform/win32/small_window.h"
 
+#include "platform/win32/wide.h"
+
 namespace kvx::win32 {
 
 void RegisterStatusWindowClass(HINSTANCE instance, const wchar_t* class_name, WNDPROC procedure,
@@ -28,6 +30,16 @@ HFONT MessageBoxFont(bool bold) {
   if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
   if (bold) metrics.lfMessageFont.lfWeight = FW_BOLD;
   return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+SIZE MeasureText(HWND window, HFONT font, text::TextView text, int width, UINT format) {
+  RECT box{0, 0, width, 0};
+  HDC dc = GetDC(window);
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  DrawTextW(dc, WideArg(text), -1, &box, DT_CALCRECT | format);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return SIZE{box.right - box.left, box.bottom - box.top};
 }
 
 }  // namespace kvx::win32

@@ -3,6 +3,8 @@
 
 #include "platform/win32/windows_api.h"
 
+#include "core/text.h"
+
 namespace kvx::win32 {
 
 // A window class with the dialog face colour and the program's icon; a second
@@ -15,5 +17,9 @@ int DisplayDpi();
 
 // The system's message-box font, so a window reads like the boxes around it.
 HFONT MessageBoxFont(bool bold);
+
+// The extent of a text drawn in `font` with DrawText's `format`, wrapped at
+// `width` when the format breaks words.
+SIZE MeasureText(HWND window, HFONT font, text::TextView text, int width, UINT format);
 
 }  // namespace kvx::win32

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/small_window.h"
 #include "platform/win32/wide.h"
 
 namespace kvx::ui::win32 {
@@ -20,13 +21,7 @@ constexpr int kButtonHeight = 405, kButtonWidth = 1455, kButtonGap = 120, kGap =
 constexpr COLORREF kDarkBlue = RGB(0, 0, 128);
 
 int TextHeight(HWND window, HFONT font, text::TextView text, int width, UINT format) {
-  RECT box{0, 0, width, 0};
-  HDC dc = GetDC(window);
-  HGDIOBJ old = SelectObject(dc, font);
-  DrawTextW(dc, WideArg(text), -1, &box, DT_CALCRECT | format);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
-  return box.bottom - box.top;
+  return kvx::win32::MeasureText(window, font, text, width, format).cy;
 }
 
 }  // namespace

@@ -32,17 +32,6 @@ RECT WorkArea() {
   return work;
 }
 
-// The text's extent in the label's font, wrapped at max_width when longer.
-SIZE MeasureText(HWND window, HFONT font, text::TextView text, int max_width) {
-  RECT box{0, 0, max_width, 0};
-  HDC dc = GetDC(window);
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  DrawTextW(dc, WideArg(text), -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(window, dc);
-  return SIZE{box.right - box.left, box.bottom - box.top};
-}
-
 }  // namespace
 
 void InstallingNoticeWindow::Show(text::TextView caption, text::TextView text) {
@@ -76,8 +65,8 @@ void InstallingNoticeWindow::Layout(text::TextView text) {
   const RECT work = WorkArea();
   const int work_width = work.right - work.left, work_height = work.bottom - work.top;
   const int margin_x = scale(kMarginX), margin_y = scale(kMarginY);
-  const SIZE measured =
-      MeasureText(window_, font_.get(), text, work_width * 2 / 3 - 2 * margin_x);
+  const SIZE measured = kvx::win32::MeasureText(
+      window_, font_.get(), text, work_width * 2 / 3 - 2 * margin_x, DT_WORDBREAK | DT_NOPREFIX);
   const int text_width = std::max<int>(measured.cx, scale(kMinTextWidth));
   MoveWindow(label_, margin_x, margin_y, text_width, measured.cy, FALSE);
   RECT frame{0, 0, text_width + 2 * margin_x, measured.cy + 2 * margin_y};

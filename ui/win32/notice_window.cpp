@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/small_window.h"
 #include "platform/win32/wide.h"
 
 namespace kvx::ui::win32 {
@@ -22,16 +23,6 @@ constexpr UINT kTextFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EX
 const wchar_t* IconName(const NoticeBox& box) {
   if (box.icon == NoticeIcon::kQuestion) return box.vista_icons ? L"WIN7QUESTION" : L"XPQUESTION";
   return box.vista_icons ? L"WIN7INFO" : L"XPINFO";
-}
-
-SIZE TextExtent(HWND window, HFONT font, text::TextView text, int width, UINT format) {
-  RECT box{0, 0, width, 0};
-  HDC dc = GetDC(window);
-  HGDIOBJ old = SelectObject(dc, font);
-  DrawTextW(dc, WideArg(text), -1, &box, DT_CALCRECT | format);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
-  return SIZE{box.right - box.left, box.bottom - box.top};
 }
 
 }  // namespace
@@ -76,13 +67,13 @@ void NoticeWindow::CreateControls() {
 }
 
 SIZE NoticeWindow::MeasureMessage(int width) const {
-  return TextExtent(window(), message_font_.get(), box_->message, width, kTextFormat);
+  return kvx::win32::MeasureText(window(), message_font_.get(), box_->message, width, kTextFormat);
 }
 
 int NoticeWindow::ButtonWidth(size_t index) const {
   const NoticeButton& button = box_->buttons[index];
   HFONT font = button.bold ? bold_button_font_.get() : button_font_.get();
-  const SIZE text = TextExtent(window(), font, button.caption, 0, DT_SINGLELINE);
+  const SIZE text = kvx::win32::MeasureText(window(), font, button.caption, 0, DT_SINGLELINE);
   return std::max<int>(Px(kButtonMinWidth), text.cx + Px(kButtonPadding));
 }
 

@@ -5,7 +5,6 @@
 #include "platform/win32/message_pump.h"
 #include "platform/win32/small_window.h"
 #include "platform/win32/wide.h"
-#include "platform/win32/win32_fonts.h"
 
 namespace kvx::ui::win32 {
 namespace {
@@ -37,23 +36,6 @@ text::Text TitleOf(text::TextView caption) {
     title += c;
   }
   return title;
-}
-
-bool FaceInstalled(text::TextView face) {
-  kvx::win32::Win32Fonts fonts;
-  return text::EqualsNoCase(fonts.SelectedFace(face), face);
-}
-
-HFONT CreateCaptionFont(const ControlFont& wanted, int dpi) {
-  const ControlFont font = SettleControlFont(wanted, FaceInstalled);
-  LOGFONTW face{};
-  face.lfHeight = -MulDiv(font.size, dpi, 72);
-  face.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
-  face.lfCharSet = static_cast<BYTE>(font.char_set);
-  face.lfQuality = DEFAULT_QUALITY;
-  const size_t count = std::min<size_t>(font.name.size(), LF_FACESIZE - 1);
-  font.name.copy(reinterpret_cast<char16_t*>(face.lfFaceName), count);
-  return CreateFontIndirectW(&face);
 }
 
 void CentreOnScreen(HWND window, int width, int height) {
@@ -114,7 +96,7 @@ void SplashWindow::Paint(HDC dc) const {
   label.right = label.left + label_width;
   label.top = TwipsToPixels(kLabelTop, dpi_);
   label.bottom = label.top + TwipsToPixels(kLabelHeight, dpi_);
-  HGDIOBJ previous = font_ ? SelectObject(dc, font_) : nullptr;
+  HGDIOBJ previous = font_.get() ? SelectObject(dc, font_.get()) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kTextColor);
   DrawTextW(dc, WideArg(caption_), -1, &label, DT_CENTER | DT_NOPREFIX | DT_NOCLIP);
@@ -133,7 +115,7 @@ void SplashWindow::Show(text::TextView caption, const ControlFont& font, Rgb bac
   caption_ = text::Text(caption);
   back_ = back;
   dpi_ = kvx::win32::DisplayDpi();
-  font_ = CreateCaptionFont(font, dpi_);
+  font_ = CreateControlFont(font, dpi_);
   window_ = CreateWindowExW(kExStyle, kClassName, WideArg(TitleOf(caption)), kStyle, 0, 0, 0, 0,
                             nullptr, nullptr, instance, this);
   if (!window_) return;
@@ -154,8 +136,7 @@ void SplashWindow::Close() {
     kvx::win32::PumpPendingMessages();  // gone from the screen before what comes next
   }
   window_ = nullptr;
-  if (font_) DeleteObject(font_);
-  font_ = nullptr;
+  font_.Reset();
 }
 
 }  // namespace kvx::ui::win32

@@ -8,6 +8,7 @@
 #include "platform/win32/windows_api.h"
 
 #include "ui/splash_view.h"
+#include "ui/win32/control_font.h"
 
 namespace kvx::ui::win32 {
 
@@ -28,7 +29,7 @@ class SplashWindow final : public SplashView {
   void Repaint() const;
 
   HWND window_ = nullptr;
-  HFONT font_ = nullptr;
+  FontHandle font_;
   text::Text caption_;
   Rgb back_;
   int dpi_ = 96;
