@@ -4,14 +4,16 @@
 # text), and the missing-requirement window of a failed prerequisite, whose
 # Cancel ends the run with 17.
 . "$(dirname "$0")/lib.sh"
+# shellcheck source=wizard_lib.sh
+. "$(dirname "$0")/wizard_lib.sh"
 
 # The window's height in pixels.
 window_height() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: [0-9]*x\([0-9]*\)$/\1/p'; }
 
 # show_startup_message NAME SHOT MESSAGE-LINES...: an interactive run whose
 # definition carries the message; the box is photographed, its text read and
-# answered with Return, and the run ends with 0. NOTICE_TEXT and NOTICE_HEIGHT
-# keep what was seen.
+# answered with Return; the wizard that follows is cancelled (22). NOTICE_TEXT
+# and NOTICE_HEIGHT keep what was seen.
 show_startup_message() {
   local name="$1" shot="$2" window
   shift 2
@@ -27,8 +29,9 @@ show_startup_message() {
   NOTICE_TEXT="$(window_texts)"
   NOTICE_HEIGHT="$(window_height "$window")"
   press_key "$window" Return
+  ui_click "Demo App 1.0 Install" "Cancel" 60
   wait_setup 30
-  assert_exit 0 "after the start-up message was answered"
+  assert_exit 22 "after the start-up message was answered and the wizard cancelled"
 }
 
 show_startup_message short notice-short.png "Welcome to the Demo App installer." \

@@ -2,12 +2,14 @@
 # The splash of interactive runs with SHOWWELCOME:1: a window titled with its
 # caption on one line ("Welcome to <name> <version>"), 425x177 pixels at
 # 96 DPI, centred, its back colour fading from beige to RGB(96,158,237) with
-# yellow text; then the second stage runs and the run ends (a wizard window,
-# once there is one, is cancelled with Escape). A fatal message after the
-# fade takes the splash's place: the splash hides and the box is readable. Start-up audio (a WAV file, an unplayable
-# MP3 file) never breaks a run, with or without a sound device.
+# yellow text; then the second stage runs and the wizard follows (cancelled
+# here). A fatal message after the fade takes the splash's place: the splash
+# hides and the box is readable. Start-up audio (a WAV file, an unplayable MP3
+# file) never breaks a run, with or without a sound device.
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
+# shellcheck source=wizard_lib.sh
+. "$(dirname "$0")/wizard_lib.sh"
 
 NAME="Splash Demo"
 TITLE="Welcome to $NAME 1.0"
@@ -33,24 +35,11 @@ pixel() {
   convert "$1" -format "%[fx:int(255*$at.r)],%[fx:int(255*$at.g)],%[fx:int(255*$at.b)]" info:
 }
 
-# finish_run: waits for the run; a wizard window that appears after the
-# splash is cancelled. The run ends with 0 (no wizard) or 22 (cancelled).
+# finish_run: the wizard follows the splash; its Cancel ends the run with 22.
 finish_run() {
-  local waited=0 wizard
-  while kill -0 "$KVX_RUN_PID" 2>/dev/null && [ "$waited" -lt 600 ]; do
-    wizard="$(xdotool search --onlyvisible --name "^$NAME Install\$" 2>/dev/null |
-      head -n 1 || true)"
-    if [ -n "$wizard" ]; then
-      note "a wizard window appeared: cancelling it with Escape"
-      press_key "$wizard" Escape
-      sleep 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  ui_click "$NAME 1.0 Install" "Cancel" 60
   wait_setup 30
-  [ "$SETUP_EXIT" = 0 ] || [ "$SETUP_EXIT" = 22 ] ||
-    fail "exit code of Setup.exe: expected 0 or 22, got [$SETUP_EXIT]"
+  assert_exit 22 "(the wizard after the splash, cancelled)"
 }
 
 # --- the splash and its fade ---------------------------------------------------
