@@ -9,6 +9,7 @@
 
 WIZARD="Demo App 1.0 Install"
 dist="$(new_distribution dist utf8)"
+forget_demo_entry
 start_setup "$dist"
 ui_click "$WIZARD" "Cancel" 60
 wait_setup 30

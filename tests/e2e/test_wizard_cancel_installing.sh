@@ -41,12 +41,8 @@ cancel_run() {
 TRACES=("<LINKS>" "<PROGRAMFOLDER>\\DemoApp.txt<LOCATION>DesktopALL<NAME>Demo App" "</LINKS>"
         "<REGISTRY>" "CREATEKEY:HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo App\\Settings" "</REGISTRY>")
 
-# An earlier test's install of the demo program shares its Add/Remove key.
 forget_demo_installs
-for view in 32 64; do
-  wine reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Demo App 1.0' /f "/reg:$view" \
-    >/dev/null 2>&1 || true
-done
+forget_demo_entry
 take_snapshot before
 dist="$(new_distribution files utf8)"
 make_payload "$dist"

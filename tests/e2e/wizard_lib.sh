@@ -56,3 +56,13 @@ end_leftover_setups() {
   fi
 }
 trap end_leftover_setups EXIT
+
+# An earlier test's install of the demo program leaves its Add/Remove key,
+# which a test that checks the key must not mistake for its own.
+forget_demo_entry() {
+  local view
+  for view in 32 64; do
+    wine reg delete 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Demo App 1.0' /f \
+      "/reg:$view" >/dev/null 2>&1 || true
+  done
+}
