@@ -5,6 +5,7 @@
 #include "startup/command_line.h"
 #include "startup/startup_audio.h"
 #include "ui/installing_notice.h"
+#include "ui/splash_view.h"
 #include "ui/secondary_windows.h"
 
 namespace kvx::startup {
@@ -36,6 +37,8 @@ void EndSetup(EngineContext& context) {
 }
 
 void ShowMessage(EngineContext& context, text::TextView message) {
+  // The splash would stand over a box centred on it; the wizard that follows closes it anyway.
+  if (context.SplashWindow) context.SplashWindow->Close();
   ui::NoticeRequest request;
   request.message = text::Text(message);
   ui::ShowNotice(context, request);
