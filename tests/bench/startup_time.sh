@@ -21,12 +21,13 @@ trap '"$ROOT/tests/e2e/wine_env.sh" stop >/dev/null' EXIT
 now() { date +%s.%N; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# seconds_until_window TITLE COMMAND...: starts the command and waits for its window.
+# seconds_until_window TITLE FOLDER PROGRAM: starts the program in its folder
+# (a loose definition is read from the current folder, as when a person
+# double-clicks it) and waits for its window.
 seconds_until_window() {
-  local title="$1" start pid waited=0
-  shift
+  local title="$1" folder="$2" program="$3" start pid waited=0
   start="$(now)"
-  "$@" >/dev/null 2>&1 &
+  (cd "$folder" && exec wine "$(drive_c_path "$folder/$program")") >/dev/null 2>&1 &
   pid=$!
   until xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do
     sleep 0.01
@@ -34,7 +35,7 @@ seconds_until_window() {
     [ "$waited" -lt 3000 ] || { echo "no window \"$title\"" >&2; kill "$pid"; return 1; }
   done
   awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f\n", b - a }'
-  wine taskkill /f /im "$(basename "$2")" >/dev/null 2>&1 || true
+  wine taskkill /f /im "$program" >/dev/null 2>&1 || true
   wait "$pid" 2>/dev/null || true
 }
 
@@ -47,8 +48,8 @@ dist="$(new_distribution dist utf8)"
 cp "$BASELINE" "$WORK/"
 engine=() baseline=()
 for _ in $(seq "$RUNS"); do
-  baseline+=("$(seconds_until_window "Message Box Only" wine "$WORK/message_box_only.exe")")
-  engine+=("$(seconds_until_window "Demo App 1.0 Install" wine "$dist/Setup.exe")")
+  baseline+=("$(seconds_until_window "Message Box Only" "$WORK" message_box_only.exe)")
+  engine+=("$(seconds_until_window "Demo App 1.0 Install" "$dist" Setup.exe)")
 done
 b="$(printf '%s\n' "${baseline[@]}" | median)"
 e="$(printf '%s\n' "${engine[@]}" | median)"
