@@ -13,7 +13,7 @@ constexpr DWORD kCheck = BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP | WS_TABSTOP;
 constexpr DWORD kDrawn = BS_OWNERDRAW | WS_TABSTOP;
 constexpr DWORD kPush = BS_PUSHBUTTON | WS_TABSTOP;
 
-constexpr std::array<WizardControlSpec, kWizardControlCount> kTable = {{
+constexpr std::array<WizardControlEntry, kWizardControlCount> kTable = {{
     {C::lblMainTitle, L"lblMainTitle", L"STATIC", kLabel},
     {C::lblMainInstructions, L"lblMainInstructions", L"STATIC", kLabel},
     {C::lblInstallPath, L"lblInstallPath", L"STATIC", SS_OWNERDRAW | SS_NOPREFIX},
@@ -67,7 +67,7 @@ static_assert(TableFollowsIds(), "the control table lists the controls in identi
 
 }  // namespace
 
-const std::array<WizardControlSpec, kWizardControlCount>& WizardControlTable() { return kTable; }
+const std::array<WizardControlEntry, kWizardControlCount>& WizardControlTable() { return kTable; }
 
 int AssociationIndex(WizardControl id) {
   const int index = static_cast<int>(id) - static_cast<int>(C::CheckBoxW1);
@@ -78,10 +78,10 @@ std::array<HWND, kWizardControlCount> CreateWizardControls(HWND parent) {
   std::array<HWND, kWizardControlCount> controls{};
   HINSTANCE instance = GetModuleHandleW(nullptr);
   for (size_t index = 0; index < kTable.size(); ++index) {
-    const WizardControlSpec& spec = kTable[index];
+    const WizardControlEntry& entry = kTable[index];
     controls[index] = CreateWindowExW(
-        0, spec.window_class, L"", WS_CHILD | spec.style, 0, 0, 0, 0, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+        0, entry.window_class, L"", WS_CHILD | entry.style, 0, 0, 0, 0, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance, nullptr);
   }
   return controls;
 }

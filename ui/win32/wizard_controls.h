@@ -58,7 +58,7 @@ constexpr size_t kWizardControlCount =
     static_cast<size_t>(static_cast<int>(WizardControl::cmdGoEnd2) - kFirstControlId + 1);
 constexpr size_t kAssociationBoxes = 8;
 
-struct WizardControlSpec {
+struct WizardControlEntry {
   WizardControl id;
   const wchar_t* name;  // the window's own name of the control
   const wchar_t* window_class;
@@ -67,7 +67,7 @@ struct WizardControlSpec {
   WizardCheckBox WizardPage::*box = nullptr;
 };
 
-const std::array<WizardControlSpec, kWizardControlCount>& WizardControlTable();
+const std::array<WizardControlEntry, kWizardControlCount>& WizardControlTable();
 
 constexpr size_t IndexOf(WizardControl id) {
   return static_cast<size_t>(static_cast<int>(id) - kFirstControlId);

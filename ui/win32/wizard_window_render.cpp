@@ -82,8 +82,8 @@ void WizardWindow::ApplyTexts() {
   SetText(Control(C::InfoAgree), page_.agree_text);
   SetText(Control(C::InfoDisagree), page_.disagree_text);
   SetText(Control(C::lblRestart), page_.restart_label);
-  for (const WizardControlSpec& spec : WizardControlTable()) {
-    if (spec.box) SetText(Control(spec.id), (page_.*spec.box).text);
+  for (const WizardControlEntry& entry : WizardControlTable()) {
+    if (entry.box) SetText(Control(entry.id), (page_.*entry.box).text);
   }
   for (size_t index = 0; index < kAssociationBoxes; ++index) {
     const WizardCheckBox* box = AssociationAt(page_, index);
@@ -99,8 +99,8 @@ void WizardWindow::ApplyTexts() {
 }
 
 void WizardWindow::ApplyStates() {
-  for (const WizardControlSpec& spec : WizardControlTable()) {
-    if (spec.box) SetCheck(Control(spec.id), (page_.*spec.box).checked);
+  for (const WizardControlEntry& entry : WizardControlTable()) {
+    if (entry.box) SetCheck(Control(entry.id), (page_.*entry.box).checked);
   }
   for (size_t index = 0; index < kAssociationBoxes; ++index) {
     const WizardCheckBox* box = AssociationAt(page_, index);
@@ -126,8 +126,8 @@ void WizardWindow::DecideVisibility() {
   show(C::lblMoreInstructions, !page_.more_instructions.empty());
   show(C::lblInstallPath, page_.folder_visible);
   show(C::lblChangeSelFolder, page_.change_link_visible);
-  for (const WizardControlSpec& spec : WizardControlTable()) {
-    if (spec.box) show(spec.id, (page_.*spec.box).visible);
+  for (const WizardControlEntry& entry : WizardControlTable()) {
+    if (entry.box) show(entry.id, (page_.*entry.box).visible);
   }
   show(C::txtInfoText, page_.info_visible);
   show(C::InfoAgree, page_.info_visible);
