@@ -64,4 +64,17 @@ void FileLayer::PutBytesU(int slot, const std::vector<uint8_t>& bytes, uint32_t*
   WriteAll(*open, bytes, written);
 }
 
+void FileLayer::WriteBinaryFile(TextView path, const std::vector<uint8_t>& bytes) {
+  const int slot = FreeFileU();
+  if (slot == 0) internal::RaiseNumber(internal::kBadFileNumber, u"WriteBinaryFile");
+  OpenForBinaryOutput(path, slot);
+  try {
+    PutBytesU(slot, bytes);
+  } catch (...) {
+    CloseU(slot);
+    throw;
+  }
+  CloseU(slot);
+}
+
 }  // namespace kvx::fileio

@@ -98,6 +98,8 @@ class FileLayer {
   std::vector<uint8_t> GetBytesU(int slot, uint64_t count);
   void OpenForBinaryOutput(TextView path, int slot);
   void PutBytesU(int slot, const std::vector<uint8_t>& bytes, uint32_t* written = nullptr);
+  // The whole file in one call; the slot is closed whatever happens.
+  void WriteBinaryFile(TextView path, const std::vector<uint8_t>& bytes);
 
   // --- existence and attributes ---
   bool FileExistsU(TextView path);

@@ -33,15 +33,7 @@ void WriteUninstallerFromResource(EngineContext& context, const Text& target) {
   std::vector<uint8_t> bytes;
   if (context.platform.system.LoadRcData(kUninstallerResource, bytes) != 0) return;
   DeleteOldCopy(context, target);
-  const int slot = context.files.FreeFileU();
-  context.files.OpenForBinaryOutput(target, slot);
-  try {
-    context.files.PutBytesU(slot, bytes);
-  } catch (const FileError&) {
-    context.files.CloseU(slot);
-    throw;
-  }
-  context.files.CloseU(slot);
+  context.files.WriteBinaryFile(target, bytes);
 }
 
 void PlaceUninstallerInTemp(EngineContext& context) {

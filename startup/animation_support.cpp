@@ -17,15 +17,7 @@ bool WriteSupportProgram(EngineContext& context, const Text& target) {
   if (files.FileExistsU(target)) files.Kill(target);
   std::vector<uint8_t> bytes;
   if (context.platform.system.LoadRcData(kSupportProgramResource, bytes) != 0) return false;
-  const int slot = files.FreeFileU();
-  files.OpenForBinaryOutput(target, slot);
-  try {
-    files.PutBytesU(slot, bytes);
-  } catch (const FileError&) {
-    files.CloseU(slot);
-    throw;
-  }
-  files.CloseU(slot);
+  files.WriteBinaryFile(target, bytes);
   return true;
 }
 

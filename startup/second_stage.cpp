@@ -49,15 +49,6 @@ void RejectConflictingAdminSettings(EngineContext& context) {
            u"Invalid settings combination.", ExitCode::kDefinitionError, FatalDisplay::kEveryMode);
 }
 
-void WriteUpdateModuleFile(EngineContext& context, const std::vector<uint8_t>& bytes,
-                           const text::Text& target) {
-  auto& files = context.files;
-  const int slot = files.FreeFileU();
-  files.OpenForBinaryOutput(target, slot);
-  files.PutBytesU(slot, bytes);
-  files.CloseU(slot);
-}
-
 // The update module travels inside the engine or beside the distribution;
 // a missing module only means updates are not offered.
 void PrepareUpdateModule(EngineContext& context) {
@@ -65,7 +56,7 @@ void PrepareUpdateModule(EngineContext& context) {
   try {
     std::vector<uint8_t> bytes;
     if (context.platform.system.LoadRcData(kUpdateModuleResource, bytes) == 0) {
-      WriteUpdateModuleFile(context, bytes, target);
+      context.files.WriteBinaryFile(target, bytes);
       return;
     }
     if (context.files.FileExistsU(target)) context.files.Kill(target);

@@ -15,6 +15,9 @@ void RegisterStatusWindowClass(HINSTANCE instance, const wchar_t* class_name, WN
 // Pixels per logical inch of the display (96 when it cannot be read).
 int DisplayDpi();
 
+// Designed sizes are twips (1440 per inch, 15 per pixel at 96 DPI).
+inline int TwipsToPixels(int twips, int dpi) { return MulDiv(twips, dpi, 1440); }
+
 // The system's message-box font, so a window reads like the boxes around it.
 HFONT MessageBoxFont(bool bold);
 

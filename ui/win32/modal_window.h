@@ -7,6 +7,8 @@
 
 #include "platform/win32/windows_api.h"
 
+#include "platform/win32/small_window.h"
+
 #include "core/text.h"
 #include "ui/win32/control_font.h"
 
@@ -25,7 +27,7 @@ class ModalWindow {
   void Destroy();
   HWND window() const { return window_; }
   int dpi() const { return dpi_; }
-  int Px(int twips) const { return MulDiv(twips, dpi_, 1440); }
+  int Px(int twips) const { return kvx::win32::TwipsToPixels(twips, dpi_); }
 
   HWND AddControl(const wchar_t* control_class, text::TextView text, DWORD style, int id,
                   const FontHandle& font);

@@ -20,7 +20,7 @@ constexpr int kLabelWidth = 6300, kLabelHeight = 1650, kLabelTop = 795;
 constexpr int kBorderPixels = 3;
 constexpr COLORREF kTextColor = RGB(255, 255, 0);
 
-int TwipsToPixels(int twips, int dpi) { return MulDiv(twips, dpi, 1440); }
+using kvx::win32::TwipsToPixels;
 
 COLORREF ToColorRef(Rgb color) { return RGB(color.red, color.green, color.blue); }
 
