@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/folders.h"
+#include "core/installed_entry.h"
 #include "core/setup_settings.h"
 #include "core/system_facts.h"
 #include "definition/block_records.h"
@@ -13,6 +14,7 @@
 #include "definition/section_table.h"
 #include "fileio/file_layer.h"
 #include "install/install_records.h"
+#include "install/upgrade_state.h"
 #include "log/install_log.h"
 #include "platform/platform.h"
 #include "ui/language.h"
@@ -24,6 +26,7 @@ class WizardView;
 class SecondaryViews;
 class SplashView;
 class DisclaimerView;
+class PatchView;
 }
 
 namespace kvx {
@@ -47,6 +50,9 @@ struct EngineContext {
   text::Text language_name = u"English";
   ui::LanguageState Language;
   install::InstallRecords Records;
+  // Add/Remove Programs entries the search for an installed version matched.
+  std::vector<InstalledEntry> InstalledEntries;
+  install::UpgradeState Upgrade;
   std::vector<text::Text> DefinitionLines;
   definition::SectionBounds Sections;
   definition::ItemLists Items;
@@ -78,6 +84,7 @@ struct EngineContext {
   ui::SecondaryViews* SecondaryWindows = nullptr;
   ui::SplashView* SplashWindow = nullptr;
   ui::DisclaimerView* DisclaimerWindow = nullptr;
+  ui::PatchView* PatchWindow = nullptr;
 };
 
 }  // namespace kvx

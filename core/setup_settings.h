@@ -51,8 +51,13 @@ struct SetupSettings {
   Text RunTimeType = u"Application";
   Text FoundVersion;
   Text OldFolder;  // folder of the found version
-  // --- found version, for the uninstall data unit (install/uninstall_data) ---
+  // --- found version (install/installed_versions), fixed once start-up chose it ---
   Text OldUninstallerPath;  // the found installation's uninstaller
+  Text OldUninstallCommand;
+  int32_t OldDataEncoding = 1200;  // text encoding of its uninstall data file
+  Text ExternalUpgradeCommand;     // "<RUN>" text of the UPGRADETHIS:/PATCHTHIS: entry that found it
+  bool OldRemoveProgramFolder = false;  // "REMPROGFOLDER:1" in its uninstall data
+  Text OldOfficeFirstRunList;           // "ACCESSOFFICEFIRSTRUNADDED:" in its uninstall data
   bool UpgradeFolderUnavailable = false;
   Text WizardStyle = u"WIZARD1";
   Text WizardVariant;  // "WIZARD4", "WIZARD5", "WIZARD6" or empty

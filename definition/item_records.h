@@ -44,6 +44,9 @@ struct InstallItem {
 struct UpgradeFileItem {
   text::Text source;
   text::Text target;
+  // How the upgrade carries the file: 0 undecided (temp folder), 1 left to the
+  // old uninstaller by editing its data, 2 temp folder by force, 3 stays in place.
+  int16_t mode = 0;
 };
 
 struct LinkItem {

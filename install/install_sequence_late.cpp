@@ -5,6 +5,7 @@
 #include "definition/resolve_folders.h"
 #include "install/execution_level.h"
 #include "install/install_sequence_internal.h"
+#include "install/patch_record.h"
 #include "install/uninstall_data.h"
 
 namespace kvx::install::sequence {
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int kCsidlPrograms = 0x02;
 constexpr int kCsidlCommonPrograms = 0x17;
-constexpr char16_t kPatchRecordName[] = u"kvxpatch.dat";
-constexpr char16_t kPatchMarker[] = u"/*\\";
 
 // "ProgramsALL" or "ProgramsUser" when the program has a folder there; empty otherwise.
 Text ProgramsMenuWithFolder(EngineContext& context) {
@@ -30,22 +29,6 @@ Text ProgramsMenuWithFolder(EngineContext& context) {
   }
   if (impersonate) checks::EndImpersonation(context);
   return location;
-}
-
-// The names the patch record lists, trimmed; none when the file is missing.
-std::vector<Text> RecordedPatches(EngineContext& context, const Text& path) {
-  std::vector<Text> names;
-  if (!context.files.FileExistsU(path)) return names;
-  const Text all = context.files.GetContents(path);
-  for (size_t start = 0; start < all.size();) {
-    size_t end = all.find(u'\n', start);
-    if (end == Text::npos) end = all.size();
-    const TextView line = TextView(all).substr(start, end - start);
-    const size_t marker = line.find(kPatchMarker);
-    if (marker != TextView::npos) names.push_back(text::Trim(line.substr(0, marker)));
-    start = end + 1;
-  }
-  return names;
 }
 
 bool Listed(const std::vector<Text>& names, TextView name) {
