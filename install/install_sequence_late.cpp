@@ -14,11 +14,17 @@ namespace {
 constexpr int kCsidlPrograms = 0x02;
 constexpr int kCsidlCommonPrograms = 0x17;
 
+// The patched program's menu folder carries its own name, not the patch's.
+Text InstalledProgramName(const SetupSettings& s) {
+  if (!s.OldProgramName.empty()) return s.OldProgramName;
+  return s.FoundVersion.empty() ? s.NAME : s.FoundVersion;
+}
+
 // "ProgramsALL" or "ProgramsUser" when the program has a folder there; empty otherwise.
 Text ProgramsMenuWithFolder(EngineContext& context) {
   const bool impersonate = checks::ImpersonationWanted(context);
   if (impersonate) checks::StartImpersonation(context);
-  const Text name = context.settings.NAME;
+  const Text name = InstalledProgramName(context.settings);
   Text location;
   const Text common = definition::ShellFolder(context, kCsidlCommonPrograms);
   const Text user = definition::ShellFolder(context, kCsidlPrograms);
@@ -38,6 +44,13 @@ bool Listed(const std::vector<Text>& names, TextView name) {
   return false;
 }
 
+// A new record takes the encoding of the patched program's uninstall data.
+int RecordEncoding(EngineContext& context) {
+  const auto& s = context.settings;
+  if (!s.FoundVersion.empty()) return s.OldDataEncoding;
+  return static_cast<int>(context.files.DefaultTextEncoding());
+}
+
 void AppendPatchLines(EngineContext& context, const Text& path, const std::vector<Text>& lines) {
   auto& files = context.files;
   const int slot = files.FreeFileU();
@@ -45,7 +58,7 @@ void AppendPatchLines(EngineContext& context, const Text& path, const std::vecto
     files.SetAttrU(path, platform::file_attribute::kNormal);
     files.OpenForAppend(path, slot);
   } else {
-    files.OpenForOutput(path, slot, static_cast<int>(files.DefaultTextEncoding()));
+    files.OpenForOutput(path, slot, RecordEncoding(context));
   }
   for (const auto& line : lines) files.PrintU(slot, line);
   files.CloseU(slot);
