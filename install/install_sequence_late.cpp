@@ -14,23 +14,35 @@ namespace {
 constexpr int kCsidlPrograms = 0x02;
 constexpr int kCsidlCommonPrograms = 0x17;
 
-// The patched program's menu folder carries its own name, not the patch's.
-Text InstalledProgramName(const SetupSettings& s) {
-  if (!s.OldProgramName.empty()) return s.OldProgramName;
-  return s.FoundVersion.empty() ? s.NAME : s.FoundVersion;
+// The patched program's group carries its own names (its found display name
+// or the NAME in its uninstall data), not the patch's; the links phase looks
+// for the same two.
+std::vector<Text> InstalledProgramNames(const SetupSettings& s) {
+  std::vector<Text> names;
+  for (const Text* name : {&s.FoundVersion, &s.OldProgramName}) {
+    if (!name->empty()) names.push_back(*name);
+  }
+  if (names.empty()) names.push_back(s.NAME);
+  return names;
 }
 
-// "ProgramsALL" or "ProgramsUser" when the program has a folder there; empty otherwise.
+bool HasGroup(EngineContext& context, const Text& programs, const std::vector<Text>& names) {
+  if (programs.empty()) return false;
+  for (const auto& name : names) {
+    if (context.files.FolderExistsU(programs + u"\\" + name)) return true;
+  }
+  return false;
+}
+
+// "ProgramsALL" or "ProgramsUser" when the program has a group there; empty otherwise.
 Text ProgramsMenuWithFolder(EngineContext& context) {
   const bool impersonate = checks::ImpersonationWanted(context);
   if (impersonate) checks::StartImpersonation(context);
-  const Text name = InstalledProgramName(context.settings);
+  const std::vector<Text> names = InstalledProgramNames(context.settings);
   Text location;
-  const Text common = definition::ShellFolder(context, kCsidlCommonPrograms);
-  const Text user = definition::ShellFolder(context, kCsidlPrograms);
-  if (!common.empty() && context.files.FolderExistsU(common + u"\\" + name)) {
+  if (HasGroup(context, definition::ShellFolder(context, kCsidlCommonPrograms), names)) {
     location = u"ProgramsALL";
-  } else if (!user.empty() && context.files.FolderExistsU(user + u"\\" + name)) {
+  } else if (HasGroup(context, definition::ShellFolder(context, kCsidlPrograms), names)) {
     location = u"ProgramsUser";
   }
   if (impersonate) checks::EndImpersonation(context);
