@@ -7,7 +7,6 @@
 namespace kvx::ui {
 namespace {
 
-using text::Text;
 
 constexpr int kProgressMax = 100;
 constexpr int kModernStep = 5;
