@@ -2,7 +2,8 @@
 # The patch window of a declared patch ("KVX Example Fix 1.1" for the example
 # program "KVX Example 1.0"):
 #  - with nothing installed, a very silent run ends with 25 and leaves the
-#    reason for its caller; the window says so and offers only Close (22);
+#    reason for its caller; the window says so and offers only Close (22),
+#    and Alt+F12 answers with its information box;
 #  - when the patch's own Add/Remove entry exists, the window says it is
 #    already installed; its close box cancels (22);
 #  - with the example installed, the window offers the update; Apply Update
@@ -52,14 +53,17 @@ assert_exit 25 "with nothing to patch"
 assert_eq "No version to patch was found." \
   "$(read_text "$(temp_folder)/kvxreturnerror.dat" | head -n 1)" "reason in kvxreturnerror.dat"
 
-# Nothing to patch, interactive: only the reason and Close.
+# Nothing to patch, interactive: only the reason and Close; Alt+F12 is taken
+# whichever control has the focus.
 start_setup "$patch"
-wait_window "$title" >/dev/null
+window="$(wait_window "$title")"
 ui_wait "$title" "Close"
 shoot nothing-to-patch
 ui_visible "$title" "No version of this program that this update applies to could be found on your computer." ||
   fail "the window does not say that nothing was found; controls:"$'\n'"$(uiprobe list "$title")"
 ! ui_visible "$title" "Apply Update" || fail "Apply Update is offered with nothing to patch"
+press_key "$window" alt+F12
+press_key "$(wait_window Information 10)" Return
 ui_click "$title" "Close"
 wait_setup
 assert_exit 22 "after Close"
