@@ -293,9 +293,7 @@ TEST_F(PatchTest, UnexpectedErrorRollsBackAndEndsWith23) {
   context.settings.RunMode = RunMode::kVerySilent;
   sim.files.DenyAccess(kRecord);
   EXPECT_EQ(LoadAndNext(), ExitCode::kPatchError);
-  EXPECT_TRUE(Logged("**CRITICAL ERROR ENCOUNTERED!**") ||
-              text::ToUtf8(ReadText(context.log.path())).find("**CRITICAL ERROR ENCOUNTERED!**") !=
-                  std::string::npos);
+  EXPECT_TRUE(Logged("**CRITICAL ERROR ENCOUNTERED!**"));
   EXPECT_FALSE(sim.files.Exists(text::Text(kProgram) + u"\\app.exe"));
   EXPECT_EQ(context.settings.MessageText,
             u"Setup Error: An error occurred while trying to install.");
