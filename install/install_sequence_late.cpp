@@ -14,17 +14,35 @@ namespace {
 constexpr int kCsidlPrograms = 0x02;
 constexpr int kCsidlCommonPrograms = 0x17;
 
-// "ProgramsALL" or "ProgramsUser" when the program has a folder there; empty otherwise.
+// The patched program's group carries its own names (its found display name
+// or the NAME in its uninstall data), not the patch's; the links phase looks
+// for the same two.
+std::vector<Text> InstalledProgramNames(const SetupSettings& s) {
+  std::vector<Text> names;
+  for (const Text* name : {&s.FoundVersion, &s.OldProgramName}) {
+    if (!name->empty()) names.push_back(*name);
+  }
+  if (names.empty()) names.push_back(s.NAME);
+  return names;
+}
+
+bool HasGroup(EngineContext& context, const Text& programs, const std::vector<Text>& names) {
+  if (programs.empty()) return false;
+  for (const auto& name : names) {
+    if (context.files.FolderExistsU(programs + u"\\" + name)) return true;
+  }
+  return false;
+}
+
+// "ProgramsALL" or "ProgramsUser" when the program has a group there; empty otherwise.
 Text ProgramsMenuWithFolder(EngineContext& context) {
   const bool impersonate = checks::ImpersonationWanted(context);
   if (impersonate) checks::StartImpersonation(context);
-  const Text name = context.settings.NAME;
+  const std::vector<Text> names = InstalledProgramNames(context.settings);
   Text location;
-  const Text common = definition::ShellFolder(context, kCsidlCommonPrograms);
-  const Text user = definition::ShellFolder(context, kCsidlPrograms);
-  if (!common.empty() && context.files.FolderExistsU(common + u"\\" + name)) {
+  if (HasGroup(context, definition::ShellFolder(context, kCsidlCommonPrograms), names)) {
     location = u"ProgramsALL";
-  } else if (!user.empty() && context.files.FolderExistsU(user + u"\\" + name)) {
+  } else if (HasGroup(context, definition::ShellFolder(context, kCsidlPrograms), names)) {
     location = u"ProgramsUser";
   }
   if (impersonate) checks::EndImpersonation(context);
@@ -38,6 +56,13 @@ bool Listed(const std::vector<Text>& names, TextView name) {
   return false;
 }
 
+// A new record takes the encoding of the patched program's uninstall data.
+int RecordEncoding(EngineContext& context) {
+  const auto& s = context.settings;
+  if (!s.FoundVersion.empty()) return s.OldDataEncoding;
+  return static_cast<int>(context.files.DefaultTextEncoding());
+}
+
 void AppendPatchLines(EngineContext& context, const Text& path, const std::vector<Text>& lines) {
   auto& files = context.files;
   const int slot = files.FreeFileU();
@@ -45,7 +70,7 @@ void AppendPatchLines(EngineContext& context, const Text& path, const std::vecto
     files.SetAttrU(path, platform::file_attribute::kNormal);
     files.OpenForAppend(path, slot);
   } else {
-    files.OpenForOutput(path, slot, static_cast<int>(files.DefaultTextEncoding()));
+    files.OpenForOutput(path, slot, RecordEncoding(context));
   }
   for (const auto& line : lines) files.PrintU(slot, line);
   files.CloseU(slot);

@@ -4,6 +4,8 @@
 #include "startup/end_setup.h"
 #include "ui/install_start.h"
 #include "ui/lang_text.h"
+#include "ui/patch_controller.h"
+#include "ui/splash_view.h"
 #include "ui/wizard_controller.h"
 
 namespace kvx::startup {
@@ -66,13 +68,36 @@ void RunWizard(EngineContext& context) {
   context.WizardWindow->Run(wizard);
 }
 
+// A declared patch: interactive runs show the patch window, whose events end
+// the run; unattended runs take its Next action at once.
+void RunPatch(EngineContext& context) {
+  auto& s = context.settings;
+  s.FormLoaded = s.RunMode != RunMode::kInteractive;
+  if (s.FormLoaded) {
+    if (context.SplashWindow) context.SplashWindow->Close();
+    ui::PatchController patch(context, nullptr);
+    patch.Load();
+    patch.OnNext();
+  } else if (context.PatchWindow) {
+    ui::PatchController patch(context, context.PatchWindow);
+    s.FormLoaded = true;
+    patch.Load();
+    context.PatchWindow->Show();
+    context.PatchWindow->Run(patch);
+  }
+}
+
 }  // namespace
 
-// The patch window takes over here once it lands. Interactive runs show the
-// wizard; unattended runs install and end.
+// Interactive runs show the wizard or the patch window; unattended runs
+// install and end.
 void HandOver(EngineContext& context) {
   auto& s = context.settings;
-  if (s.RunTimeType != u"Patch") ResolveRunTimeType(context);
+  if (s.RunTimeType == u"Patch") {
+    RunPatch(context);
+    EndSetup(context);
+  }
+  ResolveRunTimeType(context);
   if (IsDiagnosticMode(s.CommandArgs)) RunDiagnosticMode(context);
   s.FormLoaded = s.RunMode != RunMode::kInteractive;
   if (s.FormLoaded) {

@@ -14,30 +14,6 @@ namespace {
 
 using namespace install_start;
 
-constexpr int kInstallErrorText = 37;
-
-[[noreturn]] void FailInstall(EngineContext& context, int64_t number, text::TextView description) {
-  if (context.log.is_open()) context.log.LogCriticalError(number, description);
-  context.log.CloseInstallLog();
-  CloseInstallingNotice(context);
-  install::RollbackInstall(context);
-  startup::FatalEnd(context, LangText(context, kInstallErrorText),
-                    u"An error occurred while trying to install.", ExitCode::kInstallFolderError);
-}
-
-// False when the file phase refused the folder.
-bool RunSequence(EngineContext& context) {
-  context.settings.InstallContinues = true;
-  try {
-    install::RunInstallation(context);
-  } catch (const FileError& error) {
-    FailInstall(context, error.number, error.description);
-  } catch (const std::exception& error) {
-    FailInstall(context, 0, text::FromUtf8(error.what()));
-  }
-  return context.settings.InstallContinues;
-}
-
 void KeepInstallingScreenUp(EngineContext& context, InstallStartView& view, uint64_t elapsed_ms,
                             bool animation) {
   auto& clock = context.platform.clock;
@@ -50,6 +26,37 @@ void KeepInstallingScreenUp(EngineContext& context, InstallStartView& view, uint
 }
 
 }  // namespace
+
+namespace install_start {
+namespace {
+
+constexpr int kInstallErrorText = 37;
+
+[[noreturn]] void FailInstall(EngineContext& context, int64_t number, text::TextView description,
+                              ExitCode code) {
+  if (context.log.is_open()) context.log.LogCriticalError(number, description);
+  context.log.CloseInstallLog();
+  CloseInstallingNotice(context);
+  install::RollbackInstall(context);
+  startup::FatalEnd(context, LangText(context, kInstallErrorText),
+                    u"An error occurred while trying to install.", code);
+}
+
+}  // namespace
+
+bool RunSequence(EngineContext& context, ExitCode error_code) {
+  context.settings.InstallContinues = true;
+  try {
+    install::RunInstallation(context);
+  } catch (const FileError& error) {
+    FailInstall(context, error.number, error.description, error_code);
+  } catch (const std::exception& error) {
+    FailInstall(context, 0, text::FromUtf8(error.what()), error_code);
+  }
+  return context.settings.InstallContinues;
+}
+
+}  // namespace install_start
 
 uint32_t MinimumDisplayWait(uint64_t elapsed_ms, bool animation) {
   uint32_t wait = 0;
@@ -68,7 +75,7 @@ InstallStartOutcome StartInstalling(EngineContext& context, const InstallStartRe
     ShowInstallingNotice(context);
   }
   const uint64_t started = context.platform.clock.TickCount();
-  const bool installed = RunSequence(context);
+  const bool installed = RunSequence(context, ExitCode::kInstallFolderError);
   CloseInstallingNotice(context);
   if (!installed) {
     // The file phase has reported and set the exit code; only a wizard can offer another folder.

@@ -10,6 +10,11 @@ namespace kvx::ui::install_start {
 bool SettleInstallFolder(EngineContext& context, const InstallStartRequest& request,
                          InstallStartView* view);
 
+// Runs the install sequence. An unexpected error is written to the log as a
+// critical error, the install is rolled back and the run ends with LangText 37
+// and error_code. False when the file phase refused the folder.
+bool RunSequence(EngineContext& context, ExitCode error_code);
+
 // The end of a run that shows no finish screen: restart or end program, then EndSetup.
 [[noreturn]] void EndWithoutFinishScreen(EngineContext& context);
 

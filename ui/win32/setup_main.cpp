@@ -8,6 +8,7 @@
 #include "ui/win32/disclaimer_window.h"
 #include "ui/win32/installing_notice_window.h"
 #include "ui/win32/missing_requirement_window.h"
+#include "ui/win32/patch_window.h"
 #include "ui/win32/secondary_windows_win32.h"
 #include "ui/win32/splash_window.h"
 #include "ui/win32/wizard_window.h"
@@ -35,6 +36,8 @@ UINT RunSetup() {
   context.MissingRequirementWindow = &missing_requirement;
   kvx::ui::win32::DisclaimerWindow disclaimer;
   context.DisclaimerWindow = &disclaimer;
+  kvx::ui::win32::PatchWindow patch;
+  context.PatchWindow = &patch;
   kvx::ui::win32::SplashWindow splash;
   context.SplashWindow = &splash;
   return static_cast<UINT>(kvx::startup::RunEngine(context));

@@ -6,6 +6,7 @@
 #include "platform/win32/small_window.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
+#include "ui/win32/hidden_key_preview.h"
 #include "ui/win32/wizard_drawing.h"
 #include "ui/win32/wizard_button_names.h"
 
@@ -112,11 +113,8 @@ void WizardWindow::Run(WizardEvents& events) {
 
 // The window previews Alt+F11 and Alt+F12 whichever control has the focus.
 bool WizardWindow::TakeHiddenKey(const MSG& message) {
-  if (message.message != WM_SYSKEYDOWN || (message.wParam != VK_F11 && message.wParam != VK_F12))
-    return false;
-  if (!open_ || (message.hwnd != handle() && !IsChild(handle(), message.hwnd))) return false;
-  if ((message.lParam & (1 << 29)) == 0) return false;  // Alt not held
-  const int key = message.wParam == VK_F11 ? 11 : 12;
+  const int key = open_ ? HiddenFunctionKey(handle(), message) : 0;
+  if (key == 0) return false;
   Notify([key](WizardEvents& events) { events.OnHiddenKey(key); });
   return true;
 }

@@ -45,6 +45,15 @@ const std::vector<std::string> kPlainInstallPhases = {
 
 using SequenceTest = SequenceFixture;
 
+// One more run inside a table test.
+class SequenceRun : public SequenceFixture {
+ public:
+  using SequenceFixture::context;
+  using SequenceFixture::Install;
+  using SequenceFixture::sim;
+  void TestBody() override {}
+};
+
 TEST_F(SequenceTest, PlainInstallRunsItsPhasesInOrderAndCompletes) {
   EXPECT_EQ(Install(), std::nullopt);
   const auto lines = LogEvents();
@@ -96,6 +105,58 @@ TEST_F(SequenceTest, PatchInstallRecordsItselfAndSkipsTheEngineCopy) {
   const auto record = u"C:\\Program Files\\Tool 2.0\\kvxpatch.dat";
   EXPECT_EQ(ReadText(record), u"Fix A/*\\\r\nTool/*\\ 2.0\r\nFix B/*\\\r\n");
   EXPECT_EQ(sim.files.AttributesOf(record), 3u);
+}
+
+// The patch "Tool Fix 1.1" for the installed "Tool 2.0" (NAME "Tool" in its
+// uninstall data): its uninstall link goes into the installed program's group.
+TEST(PatchSequence, UninstallLinkFollowsTheInstalledProgramsGroup) {
+  namespace sf = platform::special_folder;
+  const text::Text common = u"C:\\ProgramData\\Programs";
+  const text::Text user = u"C:\\Users\\ann\\Programs";
+  struct Case {
+    const char16_t* group;  // folder created, below common or user
+    bool in_common;
+    const char16_t* link;  // expected link file; empty: none
+  };
+  const Case cases[] = {
+      {u"Tool 2.0", true,
+       u"C:\\ProgramData\\Programs\\Tool 2.0\\Installed Updates\\Uninstall Update - Tool Fix 1.1.lnk"},
+      {u"Tool", false,
+       u"C:\\Users\\ann\\Programs\\Tool\\Installed Updates\\Uninstall Update - Tool Fix 1.1.lnk"},
+      {u"Tool Fix", true, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.group));
+    SequenceRun run;
+    run.sim.system.special_folders[sf::kCommonPrograms] = common;
+    run.sim.system.special_folders[sf::kPrograms] = user;
+    run.sim.files.MakeFolder((c.in_common ? common : user) + u"\\" + c.group);
+    auto& s = run.context.settings;
+    s.RunTimeType = s.TYPE = s.DeclaredType = u"Patch";
+    s.NAME = u"Tool Fix";
+    s.VERSION = u" 1.1";
+    s.FoundVersion = u"Tool 2.0";
+    s.OldProgramName = u"Tool";
+    EXPECT_EQ(run.Install(), std::nullopt);
+    bool linked = false;
+    for (const auto& link : run.context.Items.links) {
+      linked = linked || link.name == u"Uninstall Update - Tool Fix 1.1";
+    }
+    EXPECT_EQ(linked, *c.link != u'\0');
+    if (*c.link) EXPECT_TRUE(run.sim.files.Exists(c.link));
+  }
+}
+
+TEST_F(SequenceTest, NewPatchRecordTakesThePatchedProgramsEncoding) {
+  auto& s = context.settings;
+  s.RunTimeType = s.TYPE = s.DeclaredType = u"Patch";
+  s.FoundVersion = u"Tool 1.0";
+  s.OldDataEncoding = static_cast<int32_t>(fileio::TextEncoding::kUtf8);
+  context.files.SetDefaultTextEncoding(fileio::TextEncoding::kUtf16Le);
+  EXPECT_EQ(Install(), std::nullopt);
+  const auto bytes = sim.files.ReadFile(u"C:\\Program Files\\Tool 2.0\\kvxpatch.dat");
+  const std::string expected = "\xEF\xBB\xBFTool/*\\ 2.0\r\n";
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 }
 
 TEST_F(SequenceTest, FileInstallationModeFollowsTheMoveSetting) {
