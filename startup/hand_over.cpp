@@ -45,17 +45,19 @@ void ResolveRunTimeType(EngineContext& context) {
 }
 
 // The wizard's last Next as unattended runs take it: the wizard is loaded
-// without a window, so the default folder is the chosen one.
+// without a window, so the folder it offers is the chosen one: the found
+// version's own folder when the upgrade must stay there, else the default.
 void RunUnattendedNext(EngineContext& context) {
+  const auto& s = context.settings;
   ui::InstallStartRequest request;
-  request.folder = context.settings.DefaultInstallFolder;
+  request.folder = !s.FoundVersion.empty() && s.UPGRADEFOLDERMODE == 3 ? s.OldFolder
+                                                                        : s.DefaultInstallFolder;
   ui::StartInstalling(context, request, nullptr);
 }
 
 bool ShowsWizard(const EngineContext& context) {
   const auto& style = context.settings.WizardStyle;
-  return context.WizardWindow && context.settings.RunTimeType != u"Patch" &&
-         (style == u"WIZARD1" || style == u"WIZARD2" || style == u"WIZARD3");
+  return context.WizardWindow && (style == u"WIZARD1" || style == u"WIZARD2" || style == u"WIZARD3");
 }
 
 // The wizard's events end the run; its loop returns only when the window

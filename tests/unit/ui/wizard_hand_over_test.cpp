@@ -21,6 +21,20 @@ TEST_F(WizardHandOverTest, InteractiveRunShowsTheWizard) {
   EXPECT_EQ(view.last().title, u"Tool 2.0 has been successfully installed on your computer!");
 }
 
+// An upgrade becomes run-time type "Patch" but is not a declared patch: the
+// wizard, not the patch window, offers it.
+TEST_F(WizardHandOverTest, AnUpgradeIsOfferedByTheWizard) {
+  context.WizardWindow = &view;
+  auto& s = context.settings;
+  s.DeclaredType = s.RunTimeType = u"ApplicationWithUpgradeSupport";
+  s.FoundVersion = u"Tool 1.0";
+  s.OldFolder = u"C:\\Program Files\\Tool 1.0";
+  view.script = [](ui::WizardEvents& events) { events.OnCancel(); };
+  EXPECT_EQ(HandOver(), ExitCode::kCancelled);
+  EXPECT_EQ(view.shown, 1);
+  EXPECT_EQ(s.RunTimeType, u"Patch");
+}
+
 TEST_F(WizardHandOverTest, CloseBoxCancels) {
   context.WizardWindow = &view;
   view.script = [](ui::WizardEvents& events) { events.OnCancel(); };
