@@ -16,14 +16,8 @@ void CheckConflictingProcesses(EngineContext&) {}
 // The Access folder after a prerequisite installed the Access runtime.
 void InsertAccessFolder(EngineContext&) {}
 
-// Upgrade hand-over of the old version's files and its uninstall (9, 10).
-void PreinstallUpgradeProcessing(EngineContext&) {}
-
 // Office first-run and Access trusted-location statements.
 void AddOfficeStatements(EngineContext&) {}
-
-// Upgrade files placed into the new folder after the file phase.
-void PostcopyUpgradeProcessing(EngineContext&) {}
 
 // MODIFYRIGHTS statements: user rights granted or removed.
 void ProcessRightsChanges(EngineContext&) {}
