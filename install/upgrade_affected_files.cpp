@@ -58,6 +58,8 @@ void AddFilesNamedIn(EngineContext& context, const Text& path, std::vector<Text>
   std::vector<Text> found;
   ReadDataFile(context, path, found);
   for (const auto& data : found) {
+    // A patch removed since has no data left to edit.
+    if (!context.files.FileExistsU(data)) continue;
     context.Upgrade.AffectedUninstallFiles.push_back(data);
     added.push_back(data);
   }

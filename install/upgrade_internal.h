@@ -81,4 +81,8 @@ namespace kvx::install::upgrade {
 // did not finish in time or left its data file.
 void RemoveOldVersion(EngineContext& context, bool keep_old_registry);
 
+// The old version stays: its data files that are still there get their
+// unedited content back, so that its own uninstall removes everything again.
+void RestoreOriginalUninstallData(EngineContext& context);
+
 }  // namespace kvx::install::upgrade

@@ -23,6 +23,11 @@ void RemoveBackupSet(EngineContext& context, const Text& set_folder) {
         u"Removing all files in affected OverwriteFileBackups folder and then removing the folder");
   }
   for (auto file = files.rbegin(); file != files.rend(); ++file) DeleteQuietly(context, *file);
+  // Emptied subfolders go too, deepest first, or the set's folder could not.
+  const std::vector<Text> left = ListMatching(context, set_folder, u"*.*", true, true);
+  for (auto folder = left.rbegin(); folder != left.rend(); ++folder) {
+    RemoveFolderQuietly(context, *folder);
+  }
   RemoveFolderQuietly(context, set_folder);
 }
 

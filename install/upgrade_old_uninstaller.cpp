@@ -57,6 +57,7 @@ void ShowUnlessVerySilent(EngineContext& context, const Text& message) {
 // The hand-over is reversed where files wait in the temp folder; then the run ends.
 [[noreturn]] void EndFailedUpgrade(EngineContext& context, UpgradeFailure failure,
                                    TextView reason, ExitCode code) {
+  RestoreOriginalUninstallData(context);
   Text report;
   if (context.Upgrade.TempFolderUsed) report = ReverseUpgradeHandOver(context, failure).report;
   context.log.CloseInstallLog();

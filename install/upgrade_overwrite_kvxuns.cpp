@@ -21,9 +21,9 @@ void ReplaceFile(EngineContext& context, const Text& target, const Text& replace
 }
 
 // Copied over the file in place, so that a failing copy leaves what is there.
-void RestoreOriginals(EngineContext& context, size_t failed_index) {
+void RestoreOriginals(EngineContext& context, size_t last, size_t first = 0) {
   const auto& affected = context.Upgrade.AffectedUninstallFiles;
-  for (size_t i = failed_index + 1; i-- > 0;) {
+  for (size_t i = last + 1; i-- > first;) {
     const Text backup = AffectedCopyPath(context, i + 1, u".bak");
     if (!context.files.FileExistsU(backup)) continue;
     try {
@@ -35,6 +35,15 @@ void RestoreOriginals(EngineContext& context, size_t failed_index) {
 }
 
 }  // namespace
+
+void RestoreOriginalUninstallData(EngineContext& context) {
+  // Items keep mode 1 only when the edited copies did replace the originals.
+  if (!AnyWithMode(context, kUpgradeViaUninstallData)) return;
+  const auto& affected = context.Upgrade.AffectedUninstallFiles;
+  for (size_t i = 0; i < affected.size(); ++i) {
+    if (context.files.FileExistsU(affected[i])) RestoreOriginals(context, i, i);
+  }
+}
 
 }  // namespace kvx::install::upgrade
 
