@@ -161,13 +161,16 @@ bool TempFolderCarrier::CarryFile(const Text& path, const Text& target) {
 bool TempFolderCarrier::TransferTo(const Text& path, const Text& carried) {
   auto& files = context_.files;
   const int64_t size = files.FileLenU(path);
+  // An incomplete copy is not left behind: placing it later would replace the original.
   auto copy = [&] {
+    bool complete = false;
     try {
       fileio::CopyOptions plain;
-      return files.BestFileCopy(path, carried, plain) && files.FileLenU(carried) == size;
+      complete = files.BestFileCopy(path, carried, plain) && files.FileLenU(carried) == size;
     } catch (const FileError&) {
-      return false;
     }
+    if (!complete) DeleteQuietly(context_, carried);
+    return complete;
   };
   if (Copies()) {
     Log(u"UpgradeCopy: " + path + u"<TO>" + carried);

@@ -8,7 +8,9 @@ namespace {
 
 void CopyPlain(EngineContext& context, const Text& source, const Text& target) {
   fileio::CopyOptions plain;
-  context.files.BestFileCopy(source, target, plain);
+  if (!context.files.BestFileCopy(source, target, plain)) {
+    throw FileError(75, u"UpgradeOverwriteKVXUNS", u"Path/File access error");
+  }
 }
 
 void ReplaceFile(EngineContext& context, const Text& target, const Text& replacement) {

@@ -73,6 +73,7 @@ class UpgradeFilePlacer {
   }
   void PlaceLine(const ListLine& line, const Text& destination);
   void EnsureFolder(const Text& destination);
+  void KeepOriginal(const Text& carried, const Text& original);
   void TransferCarried(const Text& carried, const Text& destination);
   void RemoveFolderWhenEmpty();
 
@@ -122,6 +123,10 @@ void UpgradeFilePlacer::PlaceLine(const ListLine& line, const Text& destination)
   auto& files = context_.files;
   if (files.FileExistsU(line.carried)) {
     EnsureFolder(destination);
+    if (reversal_ && files.FileExistsU(destination)) {
+      KeepOriginal(line.carried, destination);
+      return;
+    }
     if (files.FileExistsU(destination)) {
       Log(u"Target file already exists - deleting current file: " + destination);
       files.SetAttrU(destination, platform::file_attribute::kNormal);
@@ -132,6 +137,16 @@ void UpgradeFilePlacer::PlaceLine(const ListLine& line, const Text& destination)
   if (reversal_ || !line.was_in_old_data) return;
   context_.Records.InstalledFiles.push_back(line.kept_old_line.empty() ? destination
                                                                        : line.kept_old_line);
+}
+
+// The file was copied, not moved, so its original is still in place: the
+// copy is dropped when it matches, otherwise both stay for the user to judge.
+void UpgradeFilePlacer::KeepOriginal(const Text& carried, const Text& original) {
+  if (context_.files.FileLenU(carried) != context_.files.FileLenU(original)) {
+    throw FileError(kGeneralFileError, u"PlaceUpgradeFiles",
+                    u"The original file is still in place and differs from its copy.");
+  }
+  DeleteQuietly(context_, carried);
 }
 
 void UpgradeFilePlacer::EnsureFolder(const Text& destination) {

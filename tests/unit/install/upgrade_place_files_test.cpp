@@ -59,6 +59,16 @@ TEST_F(PlaceFilesTest, ReversalPutsTheFilesBackWhereTheyCameFrom) {
   EXPECT_FALSE(sim.files.Exists(kUpgradeTemp));
 }
 
+TEST_F(PlaceFilesTest, ReversalNeverReplacesAnOriginalThatIsStillThere) {
+  Park({{"same", u"<TO>x<ORIGSOURCE>" + Old(u"a.db")}, {"older", u"<TO>x<ORIGSOURCE>" + Old(u"b.db")}});
+  sim.files.WriteFile(Old(u"a.db"), "same");
+  sim.files.WriteFile(Old(u"b.db"), "edited since");
+  EXPECT_FALSE(Place(true));
+  EXPECT_EQ(sim.files.ReadText(Old(u"b.db")), "edited since");
+  EXPECT_FALSE(sim.files.Exists(Parked(u"1.dat"))) << "a matching copy is dropped";
+  EXPECT_EQ(sim.files.ReadText(Parked(u"2.dat")), "older") << "kept for the user to judge";
+}
+
 TEST_F(PlaceFilesTest, AFileThatCannotBePlacedKeepsTheListAndTheFolder) {
   Park({{"one", u"<TO>C:\\Program Files\\Tool 2.0\\a.db<ORIGSOURCE>" + Old(u"a.db")},
         {"two", u"<TO>C:\\Program Files\\Tool 2.0\\b.db<ORIGSOURCE>" + Old(u"b.db")}});

@@ -110,6 +110,26 @@ TEST_F(PreinstallTest, InteractiveFailureShowsTheMessagesInOrder) {
             u"Setup will end.");
 }
 
+TEST_F(PreinstallTest, ItemsTheEditedDataCannotProtectAreCarriedBeforeTheUninstallerRuns) {
+  sim.files.DenyAccess(InTemp(u"kvxun-aff-1.bak"));
+  bool kept_file_carried = false;
+  OldUninstaller(0, [&] {
+    kept_file_carried = sim.files.ReadText(Parked(u"2.dat")) == "kept in place";
+    sim.files.DeleteFile(Old(u"kept.db"));  // its line is still in the old data
+    sim.files.DeleteFile(kOldData);
+  });
+  EXPECT_EQ(Preinstall(), std::nullopt);
+  EXPECT_TRUE(kept_file_carried);
+  EXPECT_EQ(Mode(1), install::kUpgradeViaTempFolder);
+  EXPECT_TRUE(Logged(" - ERROR: Unexpected error in UpgradeOverwriteKVXUNS. Error # 75 on the "
+                     "following file: C:\\Program Files\\Tool 1.0\\KVXun.dat.  All kvxun "
+                     "modifications reversed and all upgrade items will be upgraded via the temp "
+                     "method."));
+  EXPECT_EQ(Lines(Parked(u"upgfilelist.dat")).at(2),
+            Parked(u"2.dat") + u"<TO>" + Old(u"kept.db") + u"<ORIGSOURCE>" + Old(u"kept.db") +
+                u"<ORIGREM>");
+}
+
 TEST_F(PreinstallTest, LeaveOldRunsNoUninstaller) {
   context.settings.UPGRADELEAVEOLD = true;
   EXPECT_EQ(Preinstall(), std::nullopt);
