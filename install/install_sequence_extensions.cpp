@@ -7,9 +7,6 @@ namespace kvx::install::sequence {
 // File associations become registry statements for the registry phase.
 void AddFileAssociationStatements(EngineContext&) {}
 
-// Upgrade files found in the user's VirtualStore copy of the old folder.
-void CompleteUpgradePathsFromVirtualStore(EngineContext&) {}
-
 // Running programs that hold files the install replaces; may end setup (7).
 void CheckConflictingProcesses(EngineContext&) {}
 

@@ -60,7 +60,9 @@ void WriteUninstallInfoPhase(EngineContext& context);
 void RecordInstalledPatch(EngineContext& context);
 void CompleteInstallation(EngineContext& context);
 
-// --- upgrade_preinstall.cpp, upgrade_postcopy.cpp ---
+// --- upgrade_virtual_store.cpp, upgrade_preinstall.cpp, upgrade_postcopy.cpp ---
+// Upgrade sources re-pointed to the user's VirtualStore copy of the old folder.
+void CompleteUpgradePathsFromVirtualStore(EngineContext& context);
 // The hand-over of the upgrade files and the old version's removal; may end
 // setup (8, 9, 10, 13).
 void PreinstallUpgradeProcessing(EngineContext& context);
@@ -69,7 +71,6 @@ void PostcopyUpgradeProcessing(EngineContext& context);
 
 // --- install_sequence_extensions.cpp: phases whose units come later ---
 void AddFileAssociationStatements(EngineContext& context);  // file associations
-void CompleteUpgradePathsFromVirtualStore(EngineContext& context);
 void CheckConflictingProcesses(EngineContext& context);     // may end setup (7)
 void InsertAccessFolder(EngineContext& context);            // Access runtime installed
 void AddOfficeStatements(EngineContext& context);           // Office and Access settings

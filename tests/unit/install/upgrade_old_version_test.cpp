@@ -74,5 +74,16 @@ TEST_F(OldVersionTest, PostcopyRecordsFilesLeftInPlaceAndQueuesTheExternalProgra
   EXPECT_TRUE(context.Items.run_programs[0].wait);
 }
 
+TEST_F(OldVersionTest, SourcesTheUserChangedInTheVirtualStoreAreCarriedFromThere) {
+  const Text store = u"C:\\Users\\User\\AppData\\Local\\VirtualStore\\Program Files\\Tool 1.0";
+  sim.files.WriteFile(store + u"\\settings.ini", "the user's settings");
+  AddItem(u"settings.ini", u"settings.ini");
+  AddItem(u"other.ini", u"other.ini");
+  install::sequence::CompleteUpgradePaths(context);
+  EXPECT_EQ(context.Items.upgrade_files[0].source, store + u"\\settings.ini");
+  EXPECT_EQ(context.Items.upgrade_files[0].target, In(u"settings.ini"));
+  EXPECT_EQ(context.Items.upgrade_files[1].source, Old(u"other.ini"));
+}
+
 }  // namespace
 }  // namespace kvx::testing
