@@ -46,7 +46,8 @@ void ReadDataFile(EngineContext& context, const Text& path, std::vector<Text>& f
     }
     if (in_run_programs) {
       const Text data = PatchDataFileOf(line);
-      if (!data.empty() && !IsListed(state.AffectedUninstallFiles, data) && !IsListed(found, data)) {
+      if (!data.empty() && !IsListed(state.AffectedUninstallFiles, data) &&
+          !IsListed(found, data)) {
         found.push_back(data);
       }
     }

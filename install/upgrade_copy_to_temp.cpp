@@ -42,7 +42,7 @@ class TempFolderCarrier {
   Text folder_;
   OldUninstallLines old_lines_;
   int slot_ = 0;
-  size_t count_ = 0;  // numbered files in the folder
+  size_t count_ = 0;            // numbered files in the folder
   std::vector<Text> complete_;  // originals whose carried copy is complete
 };
 

@@ -15,7 +15,7 @@ using text::Text;
 using text::TextView;
 
 // UpgradeFileItem::mode
-inline constexpr int16_t kUpgradeViaTempFolder = 0;   // not decided: carried via the temp folder
+inline constexpr int16_t kUpgradeViaTempFolder = 0;     // not decided: carried via the temp folder
 inline constexpr int16_t kUpgradeViaUninstallData = 1;  // the old uninstaller leaves it
 inline constexpr int16_t kUpgradeForcedTempFolder = 2;
 inline constexpr int16_t kUpgradeStaysInPlace = 3;

@@ -23,7 +23,9 @@ void ReadBannerVersion(const Text& line, DataFileFacts& facts) {
   const Text version = text::Trim(TextView(line).substr(std::size(kBanner) - 2, 5));
   const size_t dot = version.find(u'.');
   auto digit = [&](size_t at) {
-    return at < version.size() && version[at] >= u'0' && version[at] <= u'9' ? int(version[at] - u'0') : 0;
+    return at < version.size() && version[at] >= u'0' && version[at] <= u'9'
+               ? int(version[at] - u'0')
+               : 0;
   };
   if (dot == Text::npos) return;
   facts.uninstaller_major = dot > 0 ? digit(dot - 1) : 0;
@@ -93,11 +95,13 @@ void LogDecidedModes(EngineContext& context) {
   if (context.Items.upgrade_files.empty()) return;
   log.LogEvent(u"Upgrade items fully handled via kvxun processing are as follows:");
   for (const auto& item : context.Items.upgrade_files) {
-    if (!CarriedViaTempFolder(item)) log.LogEvent(u"KVXUN Handled Upgrade: " + item.source + u"<TO>" + item.target);
+    if (!CarriedViaTempFolder(item))
+      log.LogEvent(u"KVXUN Handled Upgrade: " + item.source + u"<TO>" + item.target);
   }
   log.LogEvent(u"Upgrade items to be handled via temp method are as follows:");
   for (const auto& item : context.Items.upgrade_files) {
-    if (CarriedViaTempFolder(item)) log.LogEvent(u"Temp Method Upgrade: " + item.source + u"<TO>" + item.target);
+    if (CarriedViaTempFolder(item))
+      log.LogEvent(u"Temp Method Upgrade: " + item.source + u"<TO>" + item.target);
   }
 }
 

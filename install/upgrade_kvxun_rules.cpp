@@ -14,9 +14,7 @@ constexpr char16_t kRefusedByAffectedBackup[] =
 bool HasWildcard(TextView text) { return text::Contains(text, kWildcard); }
 
 // ".dll" of "*.dll", ".*" of "app*.*": the text from the "." after the "*".
-Text ExtensionPart(TextView name) {
-  return text::ToLower(name.substr(name.find(kWildcard) + 1));
-}
+Text ExtensionPart(TextView name) { return text::ToLower(name.substr(name.find(kWildcard) + 1)); }
 
 // "app" of "app*.dll"; empty when the name begins with "*".
 Text PrefixPart(TextView name) {
@@ -31,16 +29,16 @@ bool KeepLinesUnderstood(const DataFileFacts& facts) {
 }  // namespace
 
 struct UninstallLineMatcher::Candidate {
-  const Text& line;  // L
+  const Text& line;  // of the old files section
   const DataFileFacts& facts;
   definition::UpgradeFileItem& item;
   size_t index;
   LineOutcome& outcome;
-  Text source;   // S, without "<RECURSIVE>"
-  Text folder;   // D
-  Text pattern;  // P
+  Text source;   // without "<RECURSIVE>"
+  Text folder;   // the source's folder
+  Text pattern;  // the source's last component
   bool recursive_wildcard = false;
-  Text rest;     // Q: L after D and its backslash
+  Text rest;  // the line after the folder and its backslash
   bool deeper = false;
 };
 
@@ -55,8 +53,8 @@ LineOutcome UninstallLineMatcher::Match(const Text& line, const DataFileFacts& f
       continue;
     }
     if (item.mode == kUpgradeViaTempFolder) item.mode = kUpgradeStaysInPlace;
-    Candidate c{line,   facts, item, i, outcome, source, FolderOf(source), LastComponentOf(source),
-                false,  Text(), false};
+    Candidate c{line,  facts,  item, i, outcome, source, FolderOf(source), LastComponentOf(source),
+                false, Text(), false};
     c.recursive_wildcard = IsRecursive(item.source) && HasWildcard(c.pattern);
     if (MatchItem(c)) {
       outcome.removed = true;
@@ -165,7 +163,8 @@ void UninstallLineMatcher::Remove(Candidate& c, TextView variant, bool in_backup
   const Text via = u"(via " + Text(variant) + u")";
   if (in_backups) {
     context_.log.LogEvent(u"A match was found " + via +
-                          (affected_wording ? kRefusedByAffectedBackup : kRefusedByBackup) + c.line);
+                          (affected_wording ? kRefusedByAffectedBackup : kRefusedByBackup) +
+                          c.line);
     c.item.mode = kUpgradeForcedTempFolder;
     return;
   }

@@ -42,9 +42,8 @@ void TakeOverOldRegistryLines(EngineContext& context, const Text& data_path) {
     const Text message = ui::LangText(context, 37);
     context.settings.MessageText = message;
     if (context.settings.RunMode == RunMode::kVerySilent) {
-      log::WriteReturnErrorFile(context,
-                                u"An error occurred while getting the old version's registry lines.",
-                                u"");
+      log::WriteReturnErrorFile(
+          context, u"An error occurred while getting the old version's registry lines.", u"");
     } else {
       startup::ShowMessage(context, message);
     }

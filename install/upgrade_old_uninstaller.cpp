@@ -21,7 +21,7 @@ int WaitSeconds(int64_t data_size) {
     int64_t below;
     int seconds;
   };
-  constexpr Step kSteps[] = {{7001, 60},   {10001, 75},  {15001, 95},  {35001, 120},
+  constexpr Step kSteps[] = {{7001, 60},   {10001, 75},   {15001, 95},   {35001, 120},
                              {70000, 135}, {100000, 155}, {150000, 180}, {300000, 230}};
   for (const Step& step : kSteps) {
     if (data_size < step.below) return step.seconds;
@@ -55,8 +55,8 @@ void ShowUnlessVerySilent(EngineContext& context, const Text& message) {
 }
 
 // The hand-over is reversed where files wait in the temp folder; then the run ends.
-[[noreturn]] void EndFailedUpgrade(EngineContext& context, UpgradeFailure failure,
-                                   TextView reason, ExitCode code) {
+[[noreturn]] void EndFailedUpgrade(EngineContext& context, UpgradeFailure failure, TextView reason,
+                                   ExitCode code) {
   RestoreOriginalUninstallData(context);
   Text report;
   if (context.Upgrade.TempFolderUsed) report = ReverseUpgradeHandOver(context, failure).report;

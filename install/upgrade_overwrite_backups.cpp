@@ -6,8 +6,8 @@
 namespace kvx::install {
 
 bool InOverwriteBackups(EngineContext& context, TextView set, TextView text, OverwriteMatch mode) {
-  const Text index = context.settings.OldFolder + u"\\OverwriteFileBackups\\" + text::Trim(set) +
-                     u"\\ovindex.dat";
+  const Text index =
+      context.settings.OldFolder + u"\\OverwriteFileBackups\\" + text::Trim(set) + u"\\ovindex.dat";
   if (!context.files.FileExistsU(index)) return false;
   for (const auto& line : upgrade::ReadLines(context, index)) {
     if (!text::Contains(line, u"<TO>")) continue;

@@ -10,9 +10,9 @@ namespace kvx::install::upgrade {
 namespace {
 
 struct ListLine {
-  Text carried;      // C, the numbered file in the temp folder
+  Text carried;  // the numbered file in the temp folder
   Text new_target;
-  Text former_path;  // where the file came from
+  Text former_path;              // where the file came from
   bool was_in_old_data = false;  // "<ORIGREM>"
   Text kept_old_line;
 };

@@ -11,8 +11,9 @@ namespace {
 
 void AddCreatedFolder(EngineContext& context, const Text& folder) {
   auto& created = context.Records.CreatedFolders;
-  const bool listed = std::any_of(created.begin(), created.end(),
-                                  [&](const Text& entry) { return text::EqualsNoCase(entry, folder); });
+  const bool listed = std::any_of(created.begin(), created.end(), [&](const Text& entry) {
+    return text::EqualsNoCase(entry, folder);
+  });
   if (!listed && !folder.empty()) created.push_back(folder);
 }
 

@@ -73,8 +73,9 @@ void HandOverUpgradeFiles(EngineContext& context) {
   ClearUpgradeTempFolder(context, folder);
   if (AnyCarriedViaTempFolder(context)) {
     auto& log = context.log;
-    log.LogEvent(u"Now proceeding to prepare to move/copy files specified for upgrading to "
-                 u"temporary location");
+    log.LogEvent(
+        u"Now proceeding to prepare to move/copy files specified for upgrading to "
+        u"temporary location");
     log.LogEvent(u"Make temporary upgrade location");
     context.files.CreateFolderPath(folder);
     log.LogEvent(u"Temporary location made in: " + folder);
@@ -107,14 +108,17 @@ bool RemovesOld(EngineContext& context) {
     return false;
   }
   if (s.UPGRADELEAVEOLDREGISTRY) {
-    log.LogEvent(u"The OLD version WILL be removed but the UNINSTALLREGISTRY section of the old "
-                 u"program will not be processed on removal");
-    log.LogEvent(u"Now getting the REGISTRY statements for the OLD version to be put in the "
-                 u"UNINSTALLREGISTRY section of the NEW version instead");
+    log.LogEvent(
+        u"The OLD version WILL be removed but the UNINSTALLREGISTRY section of the old "
+        u"program will not be processed on removal");
+    log.LogEvent(
+        u"Now getting the REGISTRY statements for the OLD version to be put in the "
+        u"UNINSTALLREGISTRY section of the NEW version instead");
     TakeOverOldRegistryLines(context, s.OldUninstallDataPath);
   } else {
-    log.LogEvent(u"The OLD version WILL be removed AND the uninstallregistry section of the old "
-                 u"program WILL be processed on removal");
+    log.LogEvent(
+        u"The OLD version WILL be removed AND the uninstallregistry section of the old "
+        u"program WILL be processed on removal");
   }
   s.OldUninstallerMarker = 1;
   UpgradeOverwriteKVXUNS(context);

@@ -24,21 +24,23 @@ TEST_F(CopyToTempTest, SingleFileIsMovedAndListed) {
   EXPECT_EQ(sim.files.ReadText(Parked(u"1.dat")), "user data");
   EXPECT_EQ(Lines(Parked(u"upgfilelist.dat")),
             (std::vector<Text>{u"Tool 2.0", Parked(u"1.dat") + u"<TO>" + kNewData +
-                                                  u"<ORIGSOURCE>" + Old(u"data.db")}));
-  EXPECT_TRUE(Logged(" - UpgradeMove: C:\\Program Files\\Tool 1.0\\data.db<TO>"
-                     "C:\\Users\\ann\\AppData\\Local\\Temp\\KVXUpgradeTemp\\1.dat"));
+                                                u"<ORIGSOURCE>" + Old(u"data.db")}));
+  EXPECT_TRUE(
+      Logged(" - UpgradeMove: C:\\Program Files\\Tool 1.0\\data.db<TO>"
+             "C:\\Users\\ann\\AppData\\Local\\Temp\\KVXUpgradeTemp\\1.dat"));
   EXPECT_TRUE(context.Items.upgrade_files[0].source.empty()) << "a carried item is done";
 }
 
 TEST_F(CopyToTempTest, FileNamedInTheOldDataIsMarked) {
   sim.files.WriteFile(Old(u"data.db"), "user data");
-  WriteOldData("9.0", "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\*.db\r\n</UNINSTALLFILES>\r\n");
+  WriteOldData("9.0",
+               "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\*.db\r\n</UNINSTALLFILES>\r\n");
   context.Upgrade.AffectedUninstallFiles = {kOldData};
   AddItem(Old(u"data.db"), kNewData);
   Carry();
-  EXPECT_EQ(Lines(Parked(u"upgfilelist.dat")).at(1),
-            Parked(u"1.dat") + u"<TO>" + kNewData + u"<ORIGSOURCE>" + Old(u"data.db") +
-                u"<ORIGREM>");
+  EXPECT_EQ(
+      Lines(Parked(u"upgfilelist.dat")).at(1),
+      Parked(u"1.dat") + u"<TO>" + kNewData + u"<ORIGSOURCE>" + Old(u"data.db") + u"<ORIGREM>");
 }
 
 TEST_F(CopyToTempTest, ForcedCopyRemovesTheOriginalOnlyAfterACompleteCopy) {
@@ -51,8 +53,9 @@ TEST_F(CopyToTempTest, ForcedCopyRemovesTheOriginalOnlyAfterACompleteCopy) {
   Carry();
   EXPECT_EQ(sim.files.ReadText(Parked(u"1.dat")), "user data");
   EXPECT_FALSE(sim.files.Exists(Old(u"data.db")));
-  EXPECT_TRUE(Logged(" - UpgradeCopy: C:\\Program Files\\Tool 1.0\\data.db<TO>"
-                     "C:\\Users\\ann\\AppData\\Local\\Temp\\KVXUpgradeTemp\\1.dat"));
+  EXPECT_TRUE(
+      Logged(" - UpgradeCopy: C:\\Program Files\\Tool 1.0\\data.db<TO>"
+             "C:\\Users\\ann\\AppData\\Local\\Temp\\KVXUpgradeTemp\\1.dat"));
   EXPECT_TRUE(Logged(" - Removing original file: C:\\Program Files\\Tool 1.0\\data.db"));
   EXPECT_EQ(sim.files.ReadText(Old(u"locked.db")), "more data") << "its copy failed";
   EXPECT_TRUE(Logged(" - Error: The copy attempt failed on the above item."));
@@ -64,13 +67,14 @@ TEST_F(CopyToTempTest, RecursiveGroupCarriesEveryFileBelowTheFolder) {
   sim.files.WriteFile(Old(u"Data\\Sub\\c.txt"), "c");
   AddItem(Old(u"Data\\*.dat<RECURSIVE>"), u"C:\\Program Files\\Tool 2.0\\Data\\*.dat");
   Carry();
-  EXPECT_EQ(Lines(Parked(u"upgfilelist.dat")),
-            (std::vector<Text>{
-                u"Tool 2.0",
-                Parked(u"1.dat") + u"<TO>C:\\Program Files\\Tool 2.0\\Data\\a.dat<ORIGSOURCE>" +
-                    Old(u"Data\\a.dat"),
-                Parked(u"2.dat") + u"<TO>C:\\Program Files\\Tool 2.0\\Data\\Sub\\b.dat<ORIGSOURCE>" +
-                    Old(u"Data\\Sub\\b.dat")}));
+  EXPECT_EQ(
+      Lines(Parked(u"upgfilelist.dat")),
+      (std::vector<Text>{
+          u"Tool 2.0",
+          Parked(u"1.dat") + u"<TO>C:\\Program Files\\Tool 2.0\\Data\\a.dat<ORIGSOURCE>" +
+              Old(u"Data\\a.dat"),
+          Parked(u"2.dat") + u"<TO>C:\\Program Files\\Tool 2.0\\Data\\Sub\\b.dat<ORIGSOURCE>" +
+              Old(u"Data\\Sub\\b.dat")}));
   EXPECT_EQ(sim.files.ReadText(Parked(u"2.dat")), "b");
   EXPECT_TRUE(sim.files.Exists(Old(u"Data\\Sub\\c.txt"))) << "not part of the pattern";
 }
@@ -78,8 +82,9 @@ TEST_F(CopyToTempTest, RecursiveGroupCarriesEveryFileBelowTheFolder) {
 TEST_F(CopyToTempTest, MissingSourceIsOnlyLogged) {
   AddItem(Old(u"gone.db"), kNewData);
   Carry();
-  EXPECT_TRUE(Logged(" - The following file does not exist and will not be upgraded: "
-                     "C:\\Program Files\\Tool 1.0\\gone.db"));
+  EXPECT_TRUE(
+      Logged(" - The following file does not exist and will not be upgraded: "
+             "C:\\Program Files\\Tool 1.0\\gone.db"));
   EXPECT_EQ(Lines(Parked(u"upgfilelist.dat")), (std::vector<Text>{u"Tool 2.0"}));
 }
 

@@ -25,13 +25,14 @@ TEST_F(KvxunEditTest, ExactLineLeavesTheOldDataAndGoesToTheTakeoverFile) {
   Edit();
   EXPECT_EQ(Mode(0), install::kUpgradeViaUninstallData);
   EXPECT_EQ(Lines(InTemp(u"kvxun-aff-1.dat")),
-            (std::vector<Text>{
-                u"*(Created with KVX Setup 9.0 - https://www.kvxsetup.example)",
-                u"<UNINSTALLFILES>", u"C:\\Program Files\\Tool 1.0\\app.exe", u"</UNINSTALLFILES>"}));
+            (std::vector<Text>{u"*(Created with KVX Setup 9.0 - https://www.kvxsetup.example)",
+                               u"<UNINSTALLFILES>", u"C:\\Program Files\\Tool 1.0\\app.exe",
+                               u"</UNINSTALLFILES>"}));
   EXPECT_EQ(Lines(InTemp(u"kvxun-if.dat")), (std::vector<Text>{kData}));
   EXPECT_TRUE(Logged(" - Removed line (exact match): C:\\Program Files\\Tool 1.0\\data.db"));
-  EXPECT_TRUE(Logged(" - KVXUN Handled Upgrade: C:\\Program Files\\Tool 1.0\\data.db<TO>"
-                     "C:\\Program Files\\Tool 1.0\\data.db"));
+  EXPECT_TRUE(
+      Logged(" - KVXUN Handled Upgrade: C:\\Program Files\\Tool 1.0\\data.db<TO>"
+             "C:\\Program Files\\Tool 1.0\\data.db"));
   EXPECT_EQ(sim.files.ReadText(kOldData).find("data.db") != std::string::npos, true)
       << "the old data file itself is replaced only just before the old uninstaller runs";
 }
@@ -49,10 +50,10 @@ TEST_F(KvxunEditTest, ExactLineWithAnOverwriteBackupUsesTheTempFolder) {
   EXPECT_EQ(Mode(0), install::kUpgradeForcedTempFolder);
   EXPECT_EQ(Lines(InTemp(u"kvxun-aff-1.dat")).at(3), kData);
   EXPECT_TRUE(Lines(InTemp(u"kvxun-if.dat")).empty());
-  EXPECT_TRUE(Logged(
-      " - An exact match was found on the following line but it was also found in an "
-      "overwritefilebackups entry so we will forego kvxun upgrade processing: "
-      "C:\\Program Files\\Tool 1.0\\data.db"));
+  EXPECT_TRUE(
+      Logged(" - An exact match was found on the following line but it was also found in an "
+             "overwritefilebackups entry so we will forego kvxun upgrade processing: "
+             "C:\\Program Files\\Tool 1.0\\data.db"));
   EXPECT_EQ(context.Upgrade.OvFolderNumbers, u"3");
 }
 
@@ -80,7 +81,8 @@ TEST_F(KvxunEditTest, PatternItemAgainstAllFilesLineNeedsAKeepLineTheUninstaller
 
 TEST_F(KvxunEditTest, TooOldUninstallerIsNamedInTheLog) {
   const Text pattern = u"C:\\Program Files\\Tool 1.0\\*.dat";
-  WriteOldData("8.1", "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\*.*\r\n</UNINSTALLFILES>\r\n");
+  WriteOldData("8.1",
+               "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\*.*\r\n</UNINSTALLFILES>\r\n");
   AddItem(pattern, pattern);
   Edit();
   EXPECT_TRUE(Logged(
@@ -92,7 +94,8 @@ TEST_F(KvxunEditTest, TooOldUninstallerIsNamedInTheLog) {
 }
 
 TEST_F(KvxunEditTest, ItemWithoutAnOldLineStaysInPlaceAndMovedItemsUseTheTempFolder) {
-  WriteOldData("9.0", "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\app.exe\r\n</UNINSTALLFILES>\r\n");
+  WriteOldData("9.0",
+               "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\app.exe\r\n</UNINSTALLFILES>\r\n");
   AddItem(kData, kData);
   AddItem(kData, u"C:\\Program Files\\Tool 2.0\\data.db");
   Edit();
@@ -103,12 +106,14 @@ TEST_F(KvxunEditTest, ItemWithoutAnOldLineStaysInPlaceAndMovedItemsUseTheTempFol
 TEST_F(KvxunEditTest, ForcedCopyPutsEveryItemInTheTempFolder) {
   context.settings.UPGRADEFORCECOPY = true;
   sim.files.WriteFile(kData, "user data");
-  WriteOldData("9.0", "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\data.db\r\n</UNINSTALLFILES>\r\n");
+  WriteOldData("9.0",
+               "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\data.db\r\n</UNINSTALLFILES>\r\n");
   AddItem(kData, kData);
   Edit();
   EXPECT_EQ(Mode(0), install::kUpgradeForcedTempFolder);
-  EXPECT_TRUE(Logged(" - Upgrade Force Copy mode set.  All files will be upgraded by using temp "
-                     "method with copying."));
+  EXPECT_TRUE(
+      Logged(" - Upgrade Force Copy mode set.  All files will be upgraded by using temp "
+             "method with copying."));
 }
 
 TEST_F(KvxunEditTest, PatchDataFilesChainedInTheOldDataAreEditedToo) {
@@ -118,8 +123,9 @@ TEST_F(KvxunEditTest, PatchDataFilesChainedInTheOldDataAreEditedToo) {
                "<UNINSTALLFILES>\r\n</UNINSTALLFILES>\r\n<RUNPROGRAMS>\r\n"
                "\"C:\\Program Files\\Tool 1.0\\Uninstall-Patch.exe\" C:\\Program Files\\Tool "
                "1.0\\KVXun2.dat /AUTO\r\n</RUNPROGRAMS>\r\n");
-  sim.files.WriteFile(patch_data,
-                      "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\data.db\r\n</UNINSTALLFILES>\r\n");
+  sim.files.WriteFile(
+      patch_data,
+      "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\data.db\r\n</UNINSTALLFILES>\r\n");
   AddItem(kData, kData);
   Edit();
   EXPECT_EQ(context.Upgrade.AffectedUninstallFiles, (std::vector<Text>{kOldData, patch_data}));

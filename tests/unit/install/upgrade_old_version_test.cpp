@@ -41,10 +41,12 @@ TEST_F(OldVersionTest, LeftBehindBackupSetsAndTheOldFolderAreRemoved) {
   context.Upgrade.OvFolderNumbers = u"2, 5";
   install::RemoveLeftBehindBackups(context);
   EXPECT_FALSE(sim.files.Exists(kOldFolder));
-  EXPECT_TRUE(Logged(" - Old version affected OverwriteFileBackups folder found left-behind: "
-                     "C:\\Program Files\\Tool 1.0\\OverwriteFileBackups\\2"));
-  EXPECT_TRUE(Logged(" - There are no more OverwriteFileBackups subfolders, so attemping removal "
-                     "of parent OFB folder"));
+  EXPECT_TRUE(
+      Logged(" - Old version affected OverwriteFileBackups folder found left-behind: "
+             "C:\\Program Files\\Tool 1.0\\OverwriteFileBackups\\2"));
+  EXPECT_TRUE(
+      Logged(" - There are no more OverwriteFileBackups subfolders, so attemping removal "
+             "of parent OFB folder"));
 }
 
 TEST_F(OldVersionTest, BackupSetOutsideTheListStaysAndSoDoesItsParent) {

@@ -27,8 +27,8 @@ class PlaceFilesTest : public UpgradeFixture {
 };
 
 TEST_F(PlaceFilesTest, ForwardPutsEachFileAtItsNewTargetAndRemovesTheFolder) {
-  Park({{"one", u"<TO>C:\\Program Files\\Tool 2.0\\Data\\a.db<ORIGSOURCE>" + Old(u"a.db") +
-                    u"<ORIGREM>"},
+  Park({{"one",
+         u"<TO>C:\\Program Files\\Tool 2.0\\Data\\a.db<ORIGSOURCE>" + Old(u"a.db") + u"<ORIGREM>"},
         {"two", u"<TO>C:\\Program Files\\Tool 2.0\\b.db<ORIGSOURCE>" + Old(u"b.db")}});
   sim.files.WriteFile(In(u"b.db"), "installed");
   EXPECT_TRUE(Place(false));
@@ -60,7 +60,8 @@ TEST_F(PlaceFilesTest, ReversalPutsTheFilesBackWhereTheyCameFrom) {
 }
 
 TEST_F(PlaceFilesTest, ReversalNeverReplacesAnOriginalThatIsStillThere) {
-  Park({{"same", u"<TO>x<ORIGSOURCE>" + Old(u"a.db")}, {"older", u"<TO>x<ORIGSOURCE>" + Old(u"b.db")}});
+  Park({{"same", u"<TO>x<ORIGSOURCE>" + Old(u"a.db")},
+        {"older", u"<TO>x<ORIGSOURCE>" + Old(u"b.db")}});
   sim.files.WriteFile(Old(u"a.db"), "same");
   sim.files.WriteFile(Old(u"b.db"), "edited since");
   EXPECT_FALSE(Place(true));
@@ -77,11 +78,13 @@ TEST_F(PlaceFilesTest, AFileThatCannotBePlacedKeepsTheListAndTheFolder) {
   EXPECT_EQ(sim.files.ReadText(Parked(u"1.dat")), "one");
   EXPECT_EQ(sim.files.ReadText(In(u"b.db")), "two");
   EXPECT_TRUE(sim.files.Exists(Parked(u"upgfilelist.dat")));
-  EXPECT_TRUE(Logged(" - ERROR: Error relating to line: "
-                     "C:\\Users\\ann\\AppData\\Local\\Temp\\KVXUpgradeTemp\\1.dat<TO>"
-                     "C:\\Program Files\\Tool 2.0\\a.db"));
-  EXPECT_TRUE(Logged(" - Because there was at least 1 file error not relating to a file not "
-                     "found, the master upgrade filelist was NOT removed"));
+  EXPECT_TRUE(
+      Logged(" - ERROR: Error relating to line: "
+             "C:\\Users\\ann\\AppData\\Local\\Temp\\KVXUpgradeTemp\\1.dat<TO>"
+             "C:\\Program Files\\Tool 2.0\\a.db"));
+  EXPECT_TRUE(
+      Logged(" - Because there was at least 1 file error not relating to a file not "
+             "found, the master upgrade filelist was NOT removed"));
 }
 
 TEST_F(PlaceFilesTest, ReversalRefusesLinesThatDoNotNameLocalPathsOrItsOwnFiles) {

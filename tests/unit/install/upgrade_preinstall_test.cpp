@@ -61,10 +61,12 @@ TEST_F(PreinstallTest, FailingOldUninstallerEndsWithNineAfterPuttingTheFilesBack
   EXPECT_FALSE(sim.files.Exists(kUpgradeTemp));
   EXPECT_NE(sim.files.ReadText(kOldData).find("kept.db"), std::string::npos)
       << "the old version keeps its complete uninstall data";
-  EXPECT_TRUE(Logged(" - CRITICAL ERROR: The OLD version could NOT be removed - the uninstall "
-                     "either could not be started or it failed!"));
-  EXPECT_TRUE(Logged(" - Upgrade failed due to apparent uninstaller crash, but attempted upgrade "
-                     "reversal completed successfully."));
+  EXPECT_TRUE(
+      Logged(" - CRITICAL ERROR: The OLD version could NOT be removed - the uninstall "
+             "either could not be started or it failed!"));
+  EXPECT_TRUE(
+      Logged(" - Upgrade failed due to apparent uninstaller crash, but attempted upgrade "
+             "reversal completed successfully."));
   const std::string returned = ReturnError();
   EXPECT_NE(returned.find("The OLD version of the program WAS FOUND, but could NOT be removed."),
             std::string::npos);
@@ -82,8 +84,9 @@ TEST_F(PreinstallTest, UninstallerThatNeverFinishesEndsWithTenAfterItsTime) {
   // A data file of up to 7000 bytes gives 60 seconds, after the first second.
   EXPECT_EQ(sim.clock.slept_total - slept_before, 61000u);
   EXPECT_EQ(sim.files.ReadText(Old(u"data.db")), "user data");
-  EXPECT_TRUE(Logged(" - Upgrade failed due to apparent uninstaller crash (timeout), but attempted "
-                     "upgrade reversal completed successfully."));
+  EXPECT_TRUE(
+      Logged(" - Upgrade failed due to apparent uninstaller crash (timeout), but attempted "
+             "upgrade reversal completed successfully."));
   EXPECT_NE(ReturnError().find("could NOT be removed due to an apparrent uninstaller crash."),
             std::string::npos);
 }
@@ -121,13 +124,14 @@ TEST_F(PreinstallTest, ItemsTheEditedDataCannotProtectAreCarriedBeforeTheUninsta
   EXPECT_EQ(Preinstall(), std::nullopt);
   EXPECT_TRUE(kept_file_carried);
   EXPECT_EQ(Mode(1), install::kUpgradeViaTempFolder);
-  EXPECT_TRUE(Logged(" - ERROR: Unexpected error in UpgradeOverwriteKVXUNS. Error # 75 on the "
-                     "following file: C:\\Program Files\\Tool 1.0\\KVXun.dat.  All kvxun "
-                     "modifications reversed and all upgrade items will be upgraded via the temp "
-                     "method."));
-  EXPECT_EQ(Lines(Parked(u"upgfilelist.dat")).at(2),
-            Parked(u"2.dat") + u"<TO>" + Old(u"kept.db") + u"<ORIGSOURCE>" + Old(u"kept.db") +
-                u"<ORIGREM>");
+  EXPECT_TRUE(
+      Logged(" - ERROR: Unexpected error in UpgradeOverwriteKVXUNS. Error # 75 on the "
+             "following file: C:\\Program Files\\Tool 1.0\\KVXun.dat.  All kvxun "
+             "modifications reversed and all upgrade items will be upgraded via the temp "
+             "method."));
+  EXPECT_EQ(Lines(Parked(u"upgfilelist.dat")).at(2), Parked(u"2.dat") + u"<TO>" + Old(u"kept.db") +
+                                                         u"<ORIGSOURCE>" + Old(u"kept.db") +
+                                                         u"<ORIGREM>");
 }
 
 TEST_F(PreinstallTest, LeaveOldRunsNoUninstaller) {

@@ -48,7 +48,8 @@ TEST_F(UpgradeSequenceTest, OldFileReachesTheNewFolderAndItsUninstallData) {
   EXPECT_LT(at(" - UpgradeMove: C:\\Users\\ann\\AppData\\Local\\Temp\\KVXUpgradeTemp\\1.dat<TO>"
                "C:\\Program Files\\Tool 2.0\\data.db"),
             static_cast<long>(events.size()));
-  EXPECT_NE(ReadText(u"C:\\Program Files\\Tool 2.0\\KVXun.dat").find(u"C:\\Program Files\\Tool 2.0\\data.db"),
+  EXPECT_NE(ReadText(u"C:\\Program Files\\Tool 2.0\\KVXun.dat")
+                .find(u"C:\\Program Files\\Tool 2.0\\data.db"),
             text::Text::npos);
 }
 
