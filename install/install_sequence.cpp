@@ -43,7 +43,7 @@ void RunInstallation(EngineContext& context) {
   if (IsUpgradeInstall(context)) {
     Bracketed(context, u"Preinstall Upgrade Processing", [&] { PreinstallUpgradeProcessing(context); });
   }
-  if (settings.OldUninstallerMarker != 2) ProgressStep(context);
+  if (!context.Upgrade.PreinstallProgressMade) ProgressStep(context);
   if (!IsPatchInstall(context)) AddEngineCopyItems(context);
   AddUpdateModuleItem(context);
   AddOfficeStatements(context);

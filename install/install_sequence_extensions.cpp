@@ -7,23 +7,14 @@ namespace kvx::install::sequence {
 // File associations become registry statements for the registry phase.
 void AddFileAssociationStatements(EngineContext&) {}
 
-// Upgrade files found in the user's VirtualStore copy of the old folder.
-void CompleteUpgradePathsFromVirtualStore(EngineContext&) {}
-
 // Running programs that hold files the install replaces; may end setup (7).
 void CheckConflictingProcesses(EngineContext&) {}
 
 // The Access folder after a prerequisite installed the Access runtime.
 void InsertAccessFolder(EngineContext&) {}
 
-// Upgrade hand-over of the old version's files and its uninstall (9, 10).
-void PreinstallUpgradeProcessing(EngineContext&) {}
-
 // Office first-run and Access trusted-location statements.
 void AddOfficeStatements(EngineContext&) {}
-
-// Upgrade files placed into the new folder after the file phase.
-void PostcopyUpgradeProcessing(EngineContext&) {}
 
 // MODIFYRIGHTS statements: user rights granted or removed.
 void ProcessRightsChanges(EngineContext&) {}

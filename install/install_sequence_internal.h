@@ -60,14 +60,20 @@ void WriteUninstallInfoPhase(EngineContext& context);
 void RecordInstalledPatch(EngineContext& context);
 void CompleteInstallation(EngineContext& context);
 
+// --- upgrade_virtual_store.cpp, upgrade_preinstall.cpp, upgrade_postcopy.cpp ---
+// Upgrade sources re-pointed to the user's VirtualStore copy of the old folder.
+void CompleteUpgradePathsFromVirtualStore(EngineContext& context);
+// The hand-over of the upgrade files and the old version's removal; may end
+// setup (8, 9, 10, 13).
+void PreinstallUpgradeProcessing(EngineContext& context);
+// The waiting upgrade files placed at their new targets.
+void PostcopyUpgradeProcessing(EngineContext& context);
+
 // --- install_sequence_extensions.cpp: phases whose units come later ---
 void AddFileAssociationStatements(EngineContext& context);  // file associations
-void CompleteUpgradePathsFromVirtualStore(EngineContext& context);
 void CheckConflictingProcesses(EngineContext& context);     // may end setup (7)
 void InsertAccessFolder(EngineContext& context);            // Access runtime installed
-void PreinstallUpgradeProcessing(EngineContext& context);   // old version handed over
 void AddOfficeStatements(EngineContext& context);           // Office and Access settings
-void PostcopyUpgradeProcessing(EngineContext& context);     // old version's files placed
 void ProcessRightsChanges(EngineContext& context);          // MODIFYRIGHTS statements
 void ProcessTaskCreateDeleteLoop(EngineContext& context);   // TASKSCHEDULERITEM create/delete
 void ProcessAclItems(EngineContext& context);               // ACLITEM permissions

@@ -7,6 +7,7 @@
 #include "install/backups.h"
 #include "install/installed_entries.h"
 #include "install/shared_dll_count.h"
+#include "install/upgrade_hand_over.h"
 #include "install/upgrade_reversal.h"
 #include "log/install_log.h"
 #include "startup/end_setup.h"
@@ -86,7 +87,7 @@ void ReverseUpgradeHandOver(EngineContext& context) {
   const Text folder = context.folders.TempFolder + u"\\" + kUpgradeTempFolder;
   if (context.folders.TempFolder.empty() || !context.files.FolderExistsU(folder)) return;
   if (!UpgradeDataBelongsToThisProgram(context, folder)) return;
-  if (PlaceUpgradeFilesReversal(context, folder)) return;
+  if (PlaceUpgradeFiles(context, folder, true)) return;
   startup::ShowMessage(
       context, kUpgradeDataNotReversedMessage + folder +
                    u". Inside that folder are numbered files - consult the 'upgfilelist.dat' file "

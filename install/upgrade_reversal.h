@@ -1,4 +1,4 @@
-// Reversal of the upgrade hand-over: parked files go back to their places.
+// Files an upgrade left waiting in the upgrade temp folder: whose they are.
 #pragma once
 
 #include "core/engine_context.h"
@@ -8,10 +8,7 @@ namespace kvx::install {
 inline constexpr char16_t kUpgradeTempFolder[] = u"KVXUpgradeTemp";
 inline constexpr char16_t kUpgradeFileList[] = u"upgfilelist.dat";
 
-// True when the parked data's list names this program and version.
+// True when the waiting data's list names this program and version.
 bool UpgradeDataBelongsToThisProgram(EngineContext& context, const text::Text& folder);
-
-// True when every parked file in the folder was restored.
-bool PlaceUpgradeFilesReversal(EngineContext& context, const text::Text& folder);
 
 }  // namespace kvx::install

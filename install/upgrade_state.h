@@ -13,6 +13,7 @@ struct UpgradeState {
   std::vector<text::Text> AffectedUninstallFiles;
   text::Text OvFolderNumbers;  // overwrite-backup set numbers met there, comma-joined
   bool TempFolderUsed = false;  // files were parked in the upgrade temp folder
+  bool PreinstallProgressMade = false;  // the hand-over made the step after the uninstaller item
 };
 
 }  // namespace kvx::install

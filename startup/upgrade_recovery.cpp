@@ -1,6 +1,8 @@
 #include "startup/upgrade_recovery.h"
 
+#include "install/upgrade_hand_over.h"
 #include "install/upgrade_reversal.h"
+#include "log/install_log.h"
 #include "startup/end_setup.h"
 
 namespace kvx::startup {
@@ -19,6 +21,9 @@ void ShowUnlessVerySilent(EngineContext& context, text::TextView message) {
   if (context.settings.RunMode != RunMode::kVerySilent) ShowMessage(context, message);
 }
 
+// The run ends with the failed-upgrade code: the data still waits and the
+// caller must learn that. A very silent run has no one to read a box, so the
+// text goes to the error-return file instead.
 [[noreturn]] void ReportFailedReversal(EngineContext& context, const text::Text& folder) {
   const bool silent = context.settings.RunMode == RunMode::kVerySilent;
   const text::Text lead =
@@ -29,8 +34,12 @@ void ShowUnlessVerySilent(EngineContext& context, text::TextView message) {
                           u"partially successful.  You may still have data in an intermediate "
                           u"state located at: ");
   context.settings.MessageText = lead + folder + kFailedTail;
-  ShowMessage(context, context.settings.MessageText);
-  context.settings.ExitCode = ExitCode::kSuccess;
+  if (silent) {
+    log::WriteReturnErrorFile(context, context.settings.MessageText, u"");
+  } else {
+    ShowMessage(context, context.settings.MessageText);
+  }
+  context.settings.ExitCode = ExitCode::kUpgradeUninstallerCrashed;
   EndSetup(context);
 }
 
@@ -44,7 +53,7 @@ void RecoverInterruptedUpgrade(EngineContext& context) {
                                     u"When you click OK, Setup is going to try to restore that "
                                     u"data to its original location. This may take anywhere from "
                                     u"a few seconds to several minutes - please be patient!");
-  if (!install::PlaceUpgradeFilesReversal(context, folder)) ReportFailedReversal(context, folder);
+  if (!install::PlaceUpgradeFiles(context, folder, true)) ReportFailedReversal(context, folder);
   ShowUnlessVerySilent(context, u"The attempted upgrade reversal has completed successfully. When "
                                 u"you click OK, Setup will continue.");
 }

@@ -81,6 +81,12 @@ void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std:
 TEST_F(SequenceTest, UpgradeInstallBracketsItsUpgradeSteps) {
   context.settings.RunTimeType = u"Patch";
   context.settings.OldFolder = u"C:\Program Files\Tool 1.0";
+  // The old version's uninstaller, which removes it completely.
+  const text::Text old_uninstaller = u"C:\\Program Files\\Tool 1.0\\Uninstall-Tool.exe";
+  sim.processes.AddProgram(old_uninstaller, 0);
+  context.settings.OldUninstallCommand =
+      u"\"" + old_uninstaller + u"\" C:\\Program Files\\Tool 1.0\\KVXun.dat";
+  context.settings.OldUninstallDataPath = u"C:\\Program Files\\Tool 1.0\\KVXun.dat";
   EXPECT_EQ(Install(), std::nullopt);
   SCOPED_TRACE(::testing::PrintToString(Brackets(LogEvents())));
   ExpectInOrder(Brackets(LogEvents()),

@@ -1,3 +1,4 @@
+#include "fileio/text_encoding.h"
 #include "startup_fixture.h"
 
 namespace kvx::testing {
@@ -14,27 +15,46 @@ class UpgradeRecoveryTest : public StartupTest {
   }
 };
 
-TEST_F(UpgradeRecoveryTest, ParkedDataOfThisProgramIsReportedAndTheRunEnds) {
+TEST_F(UpgradeRecoveryTest, ParkedDataIsPutBackAndSetupGoesOn) {
+  EmbedDefinition();
+  sim.files.WriteFile(std::u16string(kParked) + u"\\upgfilelist.dat",
+                      "Demo App 1.0\r\n" + text::ToUtf8(kParked) +
+                          "\\1.dat<TO>C:\\Apps\\New\\data.db<ORIGSOURCE>C:\\App\\data.db\r\n");
+  sim.files.WriteFile(std::u16string(kParked) + u"\\1.dat", "data");
+  SetArguments(u"/VERYSILENT");
+  EXPECT_EQ(Run(), ExitCode::kSuccess);
+  EXPECT_EQ(sim.files.ReadText(u"C:\\App\\data.db"), "data");
+  EXPECT_FALSE(sim.files.Exists(kParked));
+  EXPECT_TRUE(sim.ui.shown.empty());
+}
+
+TEST_F(UpgradeRecoveryTest, FailedRecoveryInAVerySilentRunEndsWithAnErrorAndNoBox) {
   EmbedDefinition();
   Park("Demo App 1.0");
   SetArguments(u"/VERYSILENT");
-  EXPECT_EQ(Run(), ExitCode::kSuccess);
-  ASSERT_EQ(sim.ui.shown.size(), 1u) << "the failure shows even in very silent runs";
-  const auto& message = sim.ui.shown[0].message;
-  EXPECT_EQ(message.rfind(u"Important: A previous upgrade installation failed", 0), 0u);
-  EXPECT_NE(message.find(std::u16string(u"located at: ") + kParked + u". Inside that folder"),
-            std::u16string::npos);
+  EXPECT_EQ(Run(), ExitCode::kUpgradeUninstallerCrashed);
+  EXPECT_TRUE(sim.ui.shown.empty()) << "no one could answer a box";
+  const auto bytes = sim.files.ReadFile(u"C:\\Users\\User\\AppData\\Local\\Temp\\kvxreturnerror.dat");
+  const auto returned = fileio::BytesToText(bytes, fileio::kDetect, nullptr, sim.system);
+  EXPECT_EQ(returned.rfind(u"Important: A previous upgrade installation failed but left behind some "
+                           u"important data in an intermediate state.  An attempted reversal was "
+                           u"NOT successful",
+                           0),
+            0u);
   EXPECT_TRUE(sim.files.Exists(std::u16string(kParked) + u"\\1")) << "parked data is kept";
 }
 
 TEST_F(UpgradeRecoveryTest, InteractiveRunsAnnounceTheAttemptFirst) {
   EmbedDefinition();
   Park("Demo App 1.0");
-  EXPECT_EQ(Run(), ExitCode::kSuccess);
+  EXPECT_EQ(Run(), ExitCode::kUpgradeUninstallerCrashed);
   ASSERT_EQ(sim.ui.shown.size(), 2u);
   EXPECT_NE(sim.ui.shown[0].message.find(u"Setup is going to try to restore"), std::u16string::npos);
   EXPECT_EQ(sim.ui.shown[1].message.rfind(u"The attempted upgrade reversal was NOT successful", 0),
             0u);
+  EXPECT_NE(sim.ui.shown[1].message.find(std::u16string(u"located at: ") + kParked +
+                                         u". Inside that folder"),
+            std::u16string::npos);
 }
 
 TEST_F(UpgradeRecoveryTest, ParkedDataOfAnotherProgramOrVersionIsLeftAlone) {
