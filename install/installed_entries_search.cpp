@@ -143,7 +143,8 @@ void ReadDataFileAccount(EngineContext& context, InstalledEntry& entry) {
     const Text line = text::Trim(raw);
     if (text::EqualsNoCase(line, u"</PROGRAMINFO>")) break;
     if (text::StartsWithNoCase(line, u"USEDINSTALLMODE:")) {
-      entry.installMode = static_cast<int16_t>(text::LeadingInteger(ValueAfter(line, u"USEDINSTALLMODE:")));
+      entry.installMode =
+          static_cast<int16_t>(text::LeadingInteger(ValueAfter(line, u"USEDINSTALLMODE:")));
     } else if (text::StartsWithNoCase(line, u"LOGGEDON_USER_ACCOUNT:")) {
       entry.loggedOnUser = ValueAfter(line, u"LOGGEDON_USER_ACCOUNT:");
     } else if (text::StartsWithNoCase(line, u"INSTALLED_UNDER_USER:")) {
@@ -169,8 +170,8 @@ Text EntryFolder(TextView location, const InstalledEntry& entry) {
       folder = FolderOf(entry.dataPath);
     } else {
       const size_t at = text::FindNoCase(entry.uninstallCommand, kProgramEnd);
-      folder = FolderOf(TextView(entry.uninstallCommand)
-                            .substr(0, at == text::npos ? text::npos : at + 1));
+      folder = FolderOf(
+          TextView(entry.uninstallCommand).substr(0, at == text::npos ? text::npos : at + 1));
     }
   }
   return text::ReplaceAll(folder, u"\"", u"");
@@ -213,8 +214,7 @@ void SearchPass(EngineContext& context, const Pass& pass, TextView wanted, bool 
 
 }  // namespace
 
-void FindInstalledEntries(EngineContext& context, TextView wanted, bool exact_key,
-                          bool own_only) {
+void FindInstalledEntries(EngineContext& context, TextView wanted, bool exact_key, bool own_only) {
   for (const Pass& pass : Passes(context)) {
     if (!pass.impersonated) {
       SearchPass(context, pass, wanted, exact_key, own_only);

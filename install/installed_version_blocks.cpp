@@ -47,7 +47,8 @@ const InstalledEntry* FirstCounting(const EngineContext& context) {
 }
 
 Text EntryTitle(const InstalledEntry& entry) {
-  if (entry.displayVersion.empty() || text::ContainsNoCase(entry.displayName, entry.displayVersion)) {
+  if (entry.displayVersion.empty() ||
+      text::ContainsNoCase(entry.displayName, entry.displayVersion)) {
     return entry.displayName;
   }
   return entry.displayName + u" [" + entry.displayVersion + u"]";
@@ -66,7 +67,8 @@ void ApplyVersionBlocks(EngineContext& context, bool candidate_found) {
   if (!BlocksApply(context)) return;
   if (const InstalledEntry* newer = FirstNewer(context)) Block(context, *newer, kNewerVersionText);
   if (candidate_found) return;
-  if (const InstalledEntry* other = FirstCounting(context)) Block(context, *other, kOtherVersionText);
+  if (const InstalledEntry* other = FirstCounting(context))
+    Block(context, *other, kOtherVersionText);
 }
 
 }  // namespace kvx::install::installed

@@ -19,7 +19,8 @@ Access AllUsersInstallAccess(const EngineContext& context, const InstalledEntry&
   if (IsTreatedAdministrator(context)) {
     const bool needs_administrator =
         !chosen.ownInstall || mode == 3 ||
-        ((mode == 2 || mode == 100) && SameAccount(chosen.installAccount, context.account.AccountName));
+        ((mode == 2 || mode == 100) &&
+         SameAccount(chosen.installAccount, context.account.AccountName));
     return needs_administrator ? Access::kRefuse : Access::kDrop;
   }
   if (mode < 1 || mode > 3) return chosen.ownInstall ? Access::kDrop : Access::kRefuse;
@@ -65,7 +66,8 @@ void RefuseElevationFromStandardUser(EngineContext& context) {
   }
   const Text message = ui::LangText(context, kRunWithoutElevationText);
   EndSearch(context,
-            {message, u"Cannot run as Administrator from non-admin account - simply re-run as a non-admin.",
+            {message,
+             u"Cannot run as Administrator from non-admin account - simply re-run as a non-admin.",
              message, ExitCode::kRunWithoutElevation});
 }
 
@@ -73,11 +75,9 @@ void RefuseElevationFromStandardUser(EngineContext& context) {
 
 void TakeChosenEntry(EngineContext& context, const InstalledEntry* chosen) {
   if (chosen && !context.account.IsAdmin && !UnderCurrentUser(*chosen)) {
-    switch (AllUsersInstallAccess(context, *chosen)) {
-      case Access::kRefuse: RequireAdministrator(context);
-      case Access::kDrop: chosen = nullptr; break;
-      case Access::kKeep: break;
-    }
+    const Access access = AllUsersInstallAccess(context, *chosen);
+    if (access == Access::kRefuse) RequireAdministrator(context);
+    if (access == Access::kDrop) chosen = nullptr;
   }
   if (chosen && chosen->ownInstall) {
     TakeFoundVersion(context, *chosen);

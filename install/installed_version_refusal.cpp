@@ -24,7 +24,9 @@ bool UnderCurrentUser(const InstalledEntry& entry) {
   return entry.root == platform::RegistryRoot::kCurrentUser;
 }
 
-bool SameAccount(TextView a, TextView b) { return text::EqualsNoCase(text::Trim(a), text::Trim(b)); }
+bool SameAccount(TextView a, TextView b) {
+  return text::EqualsNoCase(text::Trim(a), text::Trim(b));
+}
 
 int ShowSearchMessage(EngineContext& context, const ui::NoticeRequest& request) {
   // The splash would stand over a box centred on it.

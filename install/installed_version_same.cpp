@@ -87,7 +87,8 @@ void RunUninstaller(EngineContext& context, const InstalledEntry& entry) {
   options.elevate = IsStandardUserInstall(context) && !UnderCurrentUser(entry);
   const bool ran = RunProgramEx(context, options);
   if (!ran || context.settings.LastExitCode == kUninstallFailedExitCode) {
-    EndWithError(context, u"Error: The uninstall could not be started or at least partially failed.");
+    EndWithError(context,
+                 u"Error: The uninstall could not be started or at least partially failed.");
   }
 }
 
@@ -104,10 +105,11 @@ void RemoveSameVersion(EngineContext& context, const InstalledEntry& entry) {
     startup::EndSetup(context);
   }
   if (!RepairUninstaller(context, entry)) {
-    EndWithError(context,
-                 u"Error: The uninstaller could not be found and could not be repaired. If you have "
-                 u"any security software running, you may wish to try temporarily disabling it and "
-                 u"trying again in case it is wrongly interferring.");
+    EndWithError(
+        context,
+        u"Error: The uninstaller could not be found and could not be repaired. If you have "
+        u"any security software running, you may wish to try temporarily disabling it and "
+        u"trying again in case it is wrongly interferring.");
   }
   if (!context.files.FileExistsU(entry.dataPath)) {
     EndWithError(context, u"Error: The uninstaller definition file could not be found.");
@@ -116,7 +118,8 @@ void RemoveSameVersion(EngineContext& context, const InstalledEntry& entry) {
   const int limit_seconds = WaitLimitSeconds(DataFileBytes(context, entry.dataPath));
   RunUninstaller(context, entry);
   if (!UninstallerFinished(context, limit_seconds)) {
-    EndWithError(context, u"Error: The uninstall seems to be taking a long time and may have crashed.");
+    EndWithError(context,
+                 u"Error: The uninstall seems to be taking a long time and may have crashed.");
   }
 }
 

@@ -48,7 +48,8 @@ void ReadOldProgramInfo(EngineContext& context) {
   OldProgramInfo info;
   try {
     if (!context.files.FileExistsU(s.OldUninstallDataPath)) EndUnreadable(context);
-    info = ParseProgramInfo(uninstall_data::ReadTextLines(context, s.OldUninstallDataPath, nullptr));
+    info =
+        ParseProgramInfo(uninstall_data::ReadTextLines(context, s.OldUninstallDataPath, nullptr));
   } catch (const FileError&) {
     EndUnreadable(context);
   }

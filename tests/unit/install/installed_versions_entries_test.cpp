@@ -8,8 +8,8 @@ namespace {
 using Entries = std::vector<InstalledEntry>;
 
 TEST_F(InstalledVersionsTest, AnInstalledPatchNeverCountsAsAVersion) {
-  for (const char16_t* name : {u"Demo App 1.0 - Update: Demo App Patch 1.1",
-                               u"Demo App 1.5 - update: fix"}) {
+  for (const char16_t* name :
+       {u"Demo App 1.0 - Update: Demo App Patch 1.1", u"Demo App 1.5 - update: fix"}) {
     Installation patch{name};
     patch.folder = u"C:\\Program Files\\Demo App";
     Install(patch);
@@ -57,8 +57,8 @@ TEST_F(InstalledVersionsTest, TheUninstallCommandGivesUninstallerDataFileAndFold
     installed.own = c.own;
     world.Install(installed);
     install::FindInstalledEntries(world.context, u"Demo App", false, false);
-    const std::string label = std::to_string(c.quoted) + std::to_string(c.location) +
-                              std::to_string(c.own);
+    const std::string label =
+        std::to_string(c.quoted) + std::to_string(c.location) + std::to_string(c.own);
     ASSERT_EQ(world.context.InstalledEntries.size(), 1u) << label;
     const InstalledEntry& entry = world.context.InstalledEntries[0];
     EXPECT_EQ(entry.ownInstall, c.own) << label;

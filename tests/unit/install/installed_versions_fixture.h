@@ -27,10 +27,10 @@ struct Installation {
   Text display_version;
   Text display_name;
   RegistryRoot root = RegistryRoot::kLocalMachine;
-  bool own = true;           // made by this installer: uninstaller and data file
-  bool quoted = true;        // the uninstaller path in quotes, as the installer writes it
-  bool location = true;      // InstallLocation is set
-  bool view_64 = false;      // HKLM in the 64-bit view
+  bool own = true;       // made by this installer: uninstaller and data file
+  bool quoted = true;    // the uninstaller path in quotes, as the installer writes it
+  bool location = true;  // InstallLocation is set
+  bool view_64 = false;  // HKLM in the 64-bit view
   int install_mode = 100;
   Text logged_on_user = u"PC\\Admin";
   Text install_account = u"PC\\Admin";

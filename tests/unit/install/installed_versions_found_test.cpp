@@ -86,9 +86,10 @@ TEST_F(InstalledVersionsTest, AnAdministratorsPatchMayNotChangeAUsersOwnInstalla
   };
   const Case cases[] = {
       {1, "Cannot run as Administrator from your account - simply re-run as a non-admin."},
-      {0, "Error: This update patch detected a version that was installed without administrator "
-          "credentials (a nonadmin installing as themselves) but yet this update patch was "
-          "created to not allow for the same. This version cannot be patched by this update."},
+      {0,
+       "Error: This update patch detected a version that was installed without administrator "
+       "credentials (a nonadmin installing as themselves) but yet this update patch was "
+       "created to not allow for the same. This version cannot be patched by this update."},
   };
   for (const Case& c : cases) {
     InstalledWorld world;

@@ -24,14 +24,16 @@ const Case kCases[] = {
     {"application, older unlisted", u"Application", Scenario::kOlderUnlisted, 36, u""},
     {"application, newer", u"Application", Scenario::kNewer, 36, u""},
     {"application, foreign", u"Application", Scenario::kForeign, 36, u""},
-    {"upgrade support, nothing", u"ApplicationWithUpgradeSupport", Scenario::kNothing, kGoesOn, u""},
+    {"upgrade support, nothing", u"ApplicationWithUpgradeSupport", Scenario::kNothing, kGoesOn,
+     u""},
     {"upgrade support, same", u"ApplicationWithUpgradeSupport", Scenario::kSameVersion, 12, u""},
     {"upgrade support, older listed", u"ApplicationWithUpgradeSupport", Scenario::kOlderListed,
      kGoesOn, u"Demo App 1.0"},
-    {"upgrade support, older unlisted", u"ApplicationWithUpgradeSupport",
-     Scenario::kOlderUnlisted, 36, u""},
+    {"upgrade support, older unlisted", u"ApplicationWithUpgradeSupport", Scenario::kOlderUnlisted,
+     36, u""},
     {"upgrade support, newer", u"ApplicationWithUpgradeSupport", Scenario::kNewer, 36, u""},
-    {"upgrade support, foreign", u"ApplicationWithUpgradeSupport", Scenario::kForeign, kGoesOn, u""},
+    {"upgrade support, foreign", u"ApplicationWithUpgradeSupport", Scenario::kForeign, kGoesOn,
+     u""},
     {"upgrade only, nothing", u"UpgradeOnly", Scenario::kNothing, kGoesOn, u""},
     {"upgrade only, same", u"UpgradeOnly", Scenario::kSameVersion, 12, u""},
     {"upgrade only, older listed", u"UpgradeOnly", Scenario::kOlderListed, kGoesOn,
@@ -49,11 +51,16 @@ const Case kCases[] = {
 
 std::optional<Installation> InstallationOf(Scenario scenario) {
   switch (scenario) {
-    case Scenario::kNothing: return std::nullopt;
-    case Scenario::kSameVersion: return Installation{u"Demo App 2.0", u"2.0"};
-    case Scenario::kOlderListed: return Installation{u"Demo App 1.0", u"1.0"};
-    case Scenario::kOlderUnlisted: return Installation{u"Demo App 0.9", u"0.9"};
-    case Scenario::kNewer: return Installation{u"Demo App 3.0", u"3.0"};
+    case Scenario::kNothing:
+      return std::nullopt;
+    case Scenario::kSameVersion:
+      return Installation{u"Demo App 2.0", u"2.0"};
+    case Scenario::kOlderListed:
+      return Installation{u"Demo App 1.0", u"1.0"};
+    case Scenario::kOlderUnlisted:
+      return Installation{u"Demo App 0.9", u"0.9"};
+    case Scenario::kNewer:
+      return Installation{u"Demo App 3.0", u"3.0"};
     case Scenario::kForeign: {
       Installation foreign{u"Demo App 1.0", u"1.0"};
       foreign.own = false;
@@ -74,8 +81,7 @@ TEST(InstalledVersions, EachDeclaredTypeMeetsEachInstalledVersion) {
     EXPECT_EQ(text::ToUtf8(world.context.settings.FoundVersion), text::ToUtf8(c.found_version))
         << c.name;
     EXPECT_TRUE(world.sim.ui.shown.empty()) << c.name;
-    EXPECT_EQ(world.sim.files.Exists(u"C:\\Temp\\kvxreturnerror.dat"), ended.has_value())
-        << c.name;
+    EXPECT_EQ(world.sim.files.Exists(u"C:\\Temp\\kvxreturnerror.dat"), ended.has_value()) << c.name;
   }
 }
 
@@ -84,10 +90,10 @@ TEST(InstalledVersions, RefusalsLeaveTheirReasonForTheCaller) {
     Scenario scenario;
     const char* reason;
   };
-  for (const Refused& r : {Refused{Scenario::kSameVersion,
-                                   "This appears to already have been installed on your computer."},
-                           Refused{Scenario::kNewer,
-                                   "Another version of the software is already installed."}}) {
+  for (const Refused& r :
+       {Refused{Scenario::kSameVersion,
+                "This appears to already have been installed on your computer."},
+        Refused{Scenario::kNewer, "Another version of the software is already installed."}}) {
     InstalledWorld world;
     world.context.settings.RunMode = RunMode::kVerySilent;
     world.Install(*InstallationOf(r.scenario));
