@@ -1,6 +1,7 @@
 // The Add/Remove Programs entries that may be an earlier installation of the
 // program: every hive and view the uninstall key can live in, each entry's
 // folder and uninstall data file, and the account that installed it.
+#include <algorithm>
 #include <optional>
 
 #include "checks/impersonation.h"

@@ -100,6 +100,29 @@ TEST_F(SameVersionTest, TheWaitForAHangingUninstallerIsBoundedByItsDataFile) {
   EXPECT_GE(sim.ui.pump_count, 240);
 }
 
+TEST(SameVersion, TheWaitGrowsWithTheSizeOfTheDataFile) {
+  struct Case {
+    size_t bytes;
+    uint64_t waited_ms;
+  };
+  const Case cases[] = {{7000, 240000},   {7001, 255000},   {15000, 275000},
+                        {35001, 315000},  {69999, 315000},  {70000, 335000},
+                        {149999, 360000}, {299999, 410000}, {300000, 500000}};
+  for (const Case& c : cases) {
+    InstalledWorld world;
+    Installation same_version{u"Demo App 2.0", u"2.0"};
+    world.Install(same_version);
+    world.sim.files.WriteFile(InstalledWorld::DataFileOf(same_version), std::string(c.bytes, 'x'));
+    world.sim.processes.AddProgram(InstalledWorld::UninstallerOf(same_version), 0, [&world] {
+      uintptr_t mutex = 0;
+      world.sim.processes.CreateNamedMutex(install::kUninstallMutexName, mutex);
+    });
+    world.sim.ui.answers = {kYes};
+    EXPECT_EQ(world.Find(), ExitCode::kAlreadyInstalled) << c.bytes;
+    EXPECT_EQ(world.sim.clock.slept_total, c.waited_ms) << c.bytes;
+  }
+}
+
 TEST_F(SameVersionTest, AForeignInstallationOfTheSameVersionCannotBeRemovedHere) {
   Installation foreign{u"Demo App 2.0", u"2.0"};
   foreign.own = false;
