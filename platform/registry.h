@@ -12,7 +12,17 @@ namespace kvx::platform {
 using text::Text;
 using text::TextView;
 
-enum class RegistryRoot { kClassesRoot, kCurrentUser, kLocalMachine, kUsers, kCurrentConfig };
+// kThreadUserHive is the hive of the identity the calling thread runs under
+// (RegOpenCurrentUser): the impersonated user's own hive while impersonating,
+// where HKEY_CURRENT_USER stays the process's hive.
+enum class RegistryRoot {
+  kClassesRoot,
+  kCurrentUser,
+  kLocalMachine,
+  kUsers,
+  kCurrentConfig,
+  kThreadUserHive
+};
 // kDefault is the process's own view (32-bit for the engine).
 enum class RegistryView { kDefault, k32, k64 };
 

@@ -10,6 +10,7 @@
 #include "definition/placeholders.h"
 #include "definition/resolve_folders.h"
 #include "definition/settings_pass.h"
+#include "install/installed_versions.h"
 #include "install/registry_access.h"
 #include "startup/command_line.h"
 #include "startup/end_setup.h"
@@ -130,9 +131,6 @@ text::Text DefaultInstallFolder(const SetupSettings& s, text::TextView base_fold
   return base + u"\\" + s.NAME + s.VERSION;
 }
 
-// Steps whose subsystems join later (Windows and hardware checks, the account
-// evaluation, the search for an installed version, the full settings pass and
-// custom prerequisites) are called here in their places as they land.
 void InitialLoad(EngineContext& context) {
   auto& s = context.settings;
   ReadBuilderVersion(context);
@@ -150,6 +148,8 @@ void InitialLoad(EngineContext& context) {
   PrepareUpdateModule(context);
   checks::CheckHardware(context);
   PrepareFolders(context);
+  install::SetInstallRegistryView(context);
+  install::FindInstalledVersion(context);
   s.UpgradeFolderUnavailable =
       s.DeclaredType == u"ApplicationWithUpgradeSupport" && s.FoundVersion.empty();
   definition::RunSecondSettingsPass(context);

@@ -77,8 +77,15 @@ bool SimRegistry::IsDenied(RegistryRoot root, const std::vector<Text>& parts) co
   return false;
 }
 
+RegistryRoot SimRegistry::HiveOfCaller(RegistryRoot root) const {
+  if (root != RegistryRoot::kThreadUserHive) return root;
+  const bool console_user = impersonates_console_user_ && impersonates_console_user_();
+  return console_user ? root : RegistryRoot::kCurrentUser;
+}
+
 SimRegistry::Key* SimRegistry::Open(RegistryRoot root, TextView key, RegistryView view,
                                     WinError& error) {
+  root = HiveOfCaller(root);
   std::vector<Text> parts = Components(root, key, view);
   Key* found = nullptr;
   if (IsDenied(root, parts)) {
@@ -110,6 +117,7 @@ WinError SimRegistry::KeyExists(RegistryRoot root, TextView key, RegistryView vi
 }
 
 WinError SimRegistry::CreateKey(RegistryRoot root, TextView key, RegistryView view) {
+  root = HiveOfCaller(root);
   std::vector<Text> parts = Components(root, key, view);
   if (IsDenied(root, parts)) return we::kAccessDenied;
   CreatePath(root, parts);
@@ -117,6 +125,7 @@ WinError SimRegistry::CreateKey(RegistryRoot root, TextView key, RegistryView vi
 }
 
 WinError SimRegistry::DeleteKey(RegistryRoot root, TextView key, RegistryView view) {
+  root = HiveOfCaller(root);
   std::vector<Text> parts = Components(root, key, view);
   if (parts.empty() || IsDenied(root, parts)) return we::kAccessDenied;
   Key* found = Walk(root, parts);

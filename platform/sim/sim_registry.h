@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +46,12 @@ class SimRegistry : public platform::Registry {
   // --- set-up and inspection for tests; keys here are physical paths (the
   // 32-bit view of HKLM\SOFTWARE\X is HKLM\SOFTWARE\WOW6432Node\X) ---
   void SetWindows64(bool is_64_bit) { windows_64_ = is_64_bit; }
+  // Whether the calling thread impersonates the console user, whose own hive
+  // the set-up calls name kThreadUserHive. Without it (or while it answers
+  // false) the engine's kThreadUserHive calls reach HKEY_CURRENT_USER.
+  void SetImpersonationProbe(std::function<bool()> impersonates_console_user) {
+    impersonates_console_user_ = std::move(impersonates_console_user);
+  }
   // Creates the key (all levels) and sets the value.
   void Put(RegistryRoot root, TextView key, TextView name, const RegistryValue& value);
   void PutString(RegistryRoot root, TextView key, TextView name, TextView value);
@@ -71,10 +78,12 @@ class SimRegistry : public platform::Registry {
   Key* Open(RegistryRoot root, TextView key, RegistryView view, WinError& error);
   Key* CreatePath(RegistryRoot root, const std::vector<Text>& parts);
   bool IsDenied(RegistryRoot root, const std::vector<Text>& parts) const;
+  RegistryRoot HiveOfCaller(RegistryRoot root) const;
 
-  std::array<std::unique_ptr<Key>, 5> roots_;
+  std::array<std::unique_ptr<Key>, 6> roots_;
   bool windows_64_ = true;
   std::set<std::pair<int, Text>> denied_;  // root, upper-case physical path
+  std::function<bool()> impersonates_console_user_;
 };
 
 }  // namespace kvx::sim

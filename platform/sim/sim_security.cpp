@@ -126,6 +126,11 @@ platform::WinError SimSecurity::ImpersonateLoggedOnUser(platform::TokenHandle to
   return we::kSuccess;
 }
 
+bool SimSecurity::impersonating_console_user() const {
+  const auto token = tokens_.find(current_);
+  return token != tokens_.end() && token->second == Owner::kConsoleUser;
+}
+
 platform::WinError SimSecurity::RevertToSelf() {
   if (revert_error != 0) return revert_error;
   current_ = 0;

@@ -53,6 +53,7 @@ class SimSecurity : public platform::Security {
   platform::WinError revert_error = 0;       // injected failure of RevertToSelf
 
   bool impersonating() const { return current_ != 0; }
+  bool impersonating_console_user() const;
   size_t open_tokens() const { return tokens_.size(); }
 
   bool TokenHasAdministrators() override;

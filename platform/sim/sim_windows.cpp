@@ -12,6 +12,7 @@ SimWindows::SimWindows(bool windows_64)
   shell.AttachFileSystem(&files);  // link files appear in the file system
   files.SetWindows64(windows_64);
   registry.SetWindows64(windows_64);
+  registry.SetImpersonationProbe([this] { return security.impersonating_console_user(); });
   CreateStandardFolders();
   CreateStandardKeys();
 }

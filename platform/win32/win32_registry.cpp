@@ -10,16 +10,40 @@ namespace {
 
 using platform::win_error::kSuccess;
 
-HKEY RootKey(RegistryRoot root) {
+HKEY PredefinedKey(RegistryRoot root) {
   switch (root) {
     case RegistryRoot::kClassesRoot: return HKEY_CLASSES_ROOT;
     case RegistryRoot::kCurrentUser: return HKEY_CURRENT_USER;
     case RegistryRoot::kLocalMachine: return HKEY_LOCAL_MACHINE;
     case RegistryRoot::kUsers: return HKEY_USERS;
     case RegistryRoot::kCurrentConfig: return HKEY_CURRENT_CONFIG;
+    case RegistryRoot::kThreadUserHive: return HKEY_CURRENT_USER;
   }
   return HKEY_LOCAL_MACHINE;
 }
+
+// The root a call starts from. HKEY_CURRENT_USER is mapped once per process,
+// so the hive of an impersonated user is reached only through
+// RegOpenCurrentUser; when that fails the process's hive stands in.
+class RootKey {
+ public:
+  RootKey(RegistryRoot root, REGSAM access) : key_(PredefinedKey(root)) {
+    if (root != RegistryRoot::kThreadUserHive) return;
+    HKEY hive = nullptr;
+    if (RegOpenCurrentUser(access, &hive) == ERROR_SUCCESS) key_ = opened_ = hive;
+  }
+  ~RootKey() {
+    if (opened_) RegCloseKey(opened_);
+  }
+  RootKey(const RootKey&) = delete;
+  RootKey& operator=(const RootKey&) = delete;
+
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_;
+  HKEY opened_ = nullptr;
+};
 
 REGSAM ViewFlag(RegistryView view) {
   switch (view) {
@@ -34,7 +58,8 @@ REGSAM ViewFlag(RegistryView view) {
 class OpenKey {
  public:
   OpenKey(RegistryRoot root, TextView path, RegistryView view, REGSAM access) {
-    error_ = RegOpenKeyExW(RootKey(root), WideArg(path), 0, access | ViewFlag(view), &key_);
+    error_ = RegOpenKeyExW(RootKey(root, access).get(), WideArg(path), 0, access | ViewFlag(view),
+                           &key_);
   }
   ~OpenKey() {
     if (error_ == ERROR_SUCCESS) RegCloseKey(key_);
@@ -86,7 +111,8 @@ WinError Win32Registry::KeyExists(RegistryRoot root, TextView key, RegistryView 
 
 WinError Win32Registry::CreateKey(RegistryRoot root, TextView key, RegistryView view) {
   HKEY created = nullptr;
-  LSTATUS status = RegCreateKeyExW(RootKey(root), WideArg(key), 0, nullptr, REG_OPTION_NON_VOLATILE,
+  const RootKey parent(root, KEY_WRITE);
+  LSTATUS status = RegCreateKeyExW(parent.get(), WideArg(key), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                    KEY_WRITE | ViewFlag(view), nullptr, &created, nullptr);
   if (status == ERROR_SUCCESS) RegCloseKey(created);
   return status;
@@ -96,8 +122,9 @@ WinError Win32Registry::CreateKey(RegistryRoot root, TextView key, RegistryView 
 WinError Win32Registry::DeleteKey(RegistryRoot root, TextView key, RegistryView view) {
   using DeleteKeyEx = LSTATUS(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
   static const auto delete_key_ex = SystemProc<DeleteKeyEx>(L"advapi32.dll", "RegDeleteKeyExW");
-  if (delete_key_ex) return delete_key_ex(RootKey(root), WideArg(key), ViewFlag(view), 0);
-  return RegDeleteKeyW(RootKey(root), WideArg(key));
+  const RootKey parent(root, KEY_WRITE);
+  if (delete_key_ex) return delete_key_ex(parent.get(), WideArg(key), ViewFlag(view), 0);
+  return RegDeleteKeyW(parent.get(), WideArg(key));
 }
 
 WinError Win32Registry::QueryValue(RegistryRoot root, TextView key, TextView name,

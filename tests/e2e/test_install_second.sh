@@ -7,7 +7,9 @@
 #  - the same package into a folder named after it without any kvxun*.dat
 #    overwrites the existing file.
 # Both packages carry NOWRITEKVXFILES:1: otherwise the engine copy
-# ("kvxexec.dat", left by the first install) is itself an existing file.
+# ("kvxexec.dat", left by the first install) is itself an existing file; and
+# ALLOWMULTIPLEVERSIONS:1, because the add-on's name begins the example's
+# ("KVX" / "KVX Example"), which otherwise counts as another installed version.
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 # shellcheck source=install_lib.sh
@@ -22,7 +24,7 @@ package() {
   shift 2
   folder="$(new_distribution "$name")"
   local lines=("<PROGRAMINFO>" "NAME:$name" "VERSION:$version" "INITIALFOLDER:$name"
-               "</PROGRAMINFO>" "<MISCELLANEOUS>" "NOWRITEKVXFILES:1" "</MISCELLANEOUS>" "<INSTALL>")
+               "ALLOWMULTIPLEVERSIONS:1" "</PROGRAMINFO>" "<MISCELLANEOUS>" "NOWRITEKVXFILES:1" "</MISCELLANEOUS>" "<INSTALL>")
   for file in "$@"; do
     lines+=("$file<TO><PROGRAMFOLDER>")
     printf '%s %s %s\r\n' "$name" "$version" "$file" >"$folder/$file"

@@ -92,6 +92,7 @@ TEST_F(SplashRun, ShowsOnlyInInteractiveRunsThatAskForTheWelcome) {
   };
   for (const Case& c : cases) {
     splash.shows = 0;
+    ForgetInstall(u"Demo App 1.0");
     EmbedDefinition(c.definition);
     SetArguments(c.arguments);
     EXPECT_EQ(RunWithSplash(), ExitCode::kSuccess) << text::ToUtf8(c.arguments);

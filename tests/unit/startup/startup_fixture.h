@@ -40,6 +40,14 @@ class StartupTest : public ::testing::Test {
     context = std::make_unique<EngineContext>(sim.platform());
     return startup::RunEngine(*context);
   }
+  // Removes the Add/Remove Programs entry an earlier run's install left, as
+  // its uninstall would: the next run then meets no installed copy.
+  void ForgetInstall(std::u16string_view name_with_version) {
+    sim.registry.DeleteKey(platform::RegistryRoot::kLocalMachine,
+                           u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
+                               std::u16string(name_with_version),
+                           platform::RegistryView::k32);
+  }
   std::string TempFile(std::u16string_view name) {
     return sim.files.ReadText(u"C:\\Users\\User\\AppData\\Local\\Temp\\" + std::u16string(name));
   }

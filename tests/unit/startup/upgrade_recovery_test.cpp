@@ -62,6 +62,7 @@ TEST_F(UpgradeRecoveryTest, ParkedDataOfAnotherProgramOrVersionIsLeftAlone) {
   int run = 0;
   for (const char* other : {"Demo App 0.9", "Other App 1.0", "Demo App1.0"}) {
     Park(other);
+    ForgetInstall(u"Demo App 1.0");
     // Each run installs: a folder of its own, so no run finds another's files.
     SetArguments(u"/VERYSILENT /D=C:\\Apps\\Demo App " + text::FromInt(++run));
     EXPECT_EQ(Run(), ExitCode::kSuccess) << other;

@@ -1,0 +1,126 @@
+// The version this run would install is installed already: the user may have
+// it removed by its own uninstaller first, after which the search starts over.
+#include "install/installed_versions_internal.h"
+#include "install/run_program.h"
+#include "install/uninstaller_commands.h"
+#include "startup/end_setup.h"
+#include "startup/startup_audio.h"
+#include "ui/lang_text.h"
+
+namespace kvx::install::installed {
+namespace {
+
+constexpr int kRemoveQuestionText = 96;
+constexpr int kAlreadyInstalledText = 68;
+constexpr int kYes = 6;
+constexpr uint32_t kPumpSliceMs = 100;
+constexpr uint32_t kSecondMs = 1000;
+
+[[noreturn]] void EndAlreadyInstalled(EngineContext& context) {
+  const Text message = ui::LangText(context, kAlreadyInstalledText);
+  EndSearch(context, {message, u"This appears to already have been installed on your computer.",
+                      message, ExitCode::kAlreadyInstalled});
+}
+
+[[noreturn]] void EndWithError(EngineContext& context, TextView message) {
+  Refusal refusal{Text(message), Text(message), u"", ExitCode::kAlreadyInstalled};
+  refusal.title = u"Error";
+  EndSearch(context, refusal);
+}
+
+bool UserWantsRemoval(EngineContext& context, const InstalledEntry& entry) {
+  ui::NoticeRequest request;
+  request.message =
+      text::ReplaceAll(ui::LangText(context, kRemoveQuestionText), u"%1", entry.displayName) +
+      u"\r\n\r\n" + ui::LangText(context, kAlreadyInstalledText);
+  request.buttons = ui::NoticeButtons::kYesNoCancel;
+  return ShowSearchMessage(context, request) == kYes;
+}
+
+// A larger uninstall data file lists more to remove.
+int WaitLimitSeconds(int64_t data_file_bytes) {
+  struct Step {
+    int64_t below;
+    int seconds;
+  };
+  constexpr Step kSteps[] = {{7001, 240},  {10001, 255},  {15001, 275},  {35001, 300},
+                             {70000, 315}, {100000, 335}, {150000, 360}, {300000, 410}};
+  if (data_file_bytes < 0) return 315;
+  for (const Step& step : kSteps) {
+    if (data_file_bytes < step.below) return step.seconds;
+  }
+  return 500;
+}
+
+int64_t DataFileBytes(EngineContext& context, const Text& path) {
+  try {
+    return context.files.FileExistsU(path) ? context.files.FileLenU(path) : -1;
+  } catch (const FileError&) {
+    return -1;
+  }
+}
+
+// The window stays responsive while the uninstaller works.
+void PumpFor(EngineContext& context, uint32_t milliseconds) {
+  for (uint32_t waited = 0; waited < milliseconds; waited += kPumpSliceMs) {
+    context.platform.ui.PumpMessages();
+    context.platform.clock.Sleep(kPumpSliceMs);
+  }
+}
+
+// The uninstaller holds its mutex until it has finished, also after the
+// process that was started has handed over to another.
+bool UninstallerFinished(EngineContext& context, int limit_seconds) {
+  for (int second = 0; second < limit_seconds; ++second) {
+    PumpFor(context, kSecondMs);
+    if (!context.platform.processes.NamedMutexExists(kUninstallMutexName)) return true;
+  }
+  return false;
+}
+
+void RunUninstaller(EngineContext& context, const InstalledEntry& entry) {
+  RunProgramOptions options;
+  options.program = entry.uninstallCommand;
+  options.wait = true;
+  options.show_state = 1;
+  options.method = kShellExecuteEx;
+  options.elevate = IsStandardUserInstall(context) && !UnderCurrentUser(entry);
+  const bool ran = RunProgramEx(context, options);
+  if (!ran || context.settings.LastExitCode == kUninstallFailedExitCode) {
+    EndWithError(context,
+                 u"Error: The uninstall could not be started or at least partially failed.");
+  }
+}
+
+}  // namespace
+
+void RemoveSameVersion(EngineContext& context, const InstalledEntry& entry) {
+  startup::StopAudio(context);
+  if (!entry.ownInstall || entry.uninstallerPath.empty() || entry.dataPath.empty()) {
+    EndAlreadyInstalled(context);
+  }
+  if (context.settings.RunMode == RunMode::kVerySilent) EndAlreadyInstalled(context);
+  if (!UserWantsRemoval(context, entry)) {
+    context.settings.ExitCode = ExitCode::kAlreadyInstalled;
+    startup::EndSetup(context);
+  }
+  if (!RepairUninstaller(context, entry)) {
+    EndWithError(
+        context,
+        u"Error: The uninstaller could not be found and could not be repaired. If you have "
+        u"any security software running, you may wish to try temporarily disabling it and "
+        u"trying again in case it is wrongly interferring.");
+  }
+  if (!context.files.FileExistsU(entry.dataPath)) {
+    EndWithError(context, u"Error: The uninstaller definition file could not be found.");
+  }
+  // Measured before the uninstaller removes the file.
+  const int limit_seconds = WaitLimitSeconds(DataFileBytes(context, entry.dataPath));
+  RunUninstaller(context, entry);
+  if (!UninstallerFinished(context, limit_seconds)) {
+    EndWithError(context,
+                 u"Error: The uninstall seems to be taking a long time and may have crashed.");
+  }
+}
+
+}  // namespace kvx::install::installed
