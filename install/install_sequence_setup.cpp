@@ -28,6 +28,9 @@ void BeginInstallation(EngineContext& context) {
   context.Records.CreatedFolders.clear();
   context.log.CreateInstallLog();
   context.log.WriteInstallLogHeader(false);
+  for (const auto& line : context.Upgrade.RecoveryReport) context.log.LogEvent(line);
+  if (!context.Upgrade.RecoveryReport.empty()) context.log.LogLine(u"");
+  context.Upgrade.RecoveryReport.clear();
 }
 
 void ChooseFileInstallationMode(EngineContext& context) {

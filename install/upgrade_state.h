@@ -14,6 +14,9 @@ struct UpgradeState {
   text::Text OvFolderNumbers;  // overwrite-backup set numbers met there, comma-joined
   bool TempFolderUsed = false;  // files were parked in the upgrade temp folder
   bool PreinstallProgressMade = false;  // the hand-over made the step after the uninstaller item
+  // What start-up put back from an interrupted upgrade, for the install log
+  // that does not exist yet when it happens.
+  std::vector<text::Text> RecoveryReport;
 };
 
 }  // namespace kvx::install

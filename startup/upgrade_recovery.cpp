@@ -54,6 +54,10 @@ void RecoverInterruptedUpgrade(EngineContext& context) {
                                     u"data to its original location. This may take anywhere from "
                                     u"a few seconds to several minutes - please be patient!");
   if (!install::PlaceUpgradeFiles(context, folder, true)) ReportFailedReversal(context, folder);
+  context.Upgrade.RecoveryReport = {
+      u"Interrupted upgrade: a previous upgrade installation left data in an intermediate "
+      u"state in " + folder,
+      u"Interrupted upgrade: the data was put back to its original locations"};
   ShowUnlessVerySilent(context, u"The attempted upgrade reversal has completed successfully. When "
                                 u"you click OK, Setup will continue.");
 }

@@ -39,9 +39,13 @@ upgrade_package() {
   printf '%s' "$folder"
 }
 
+# Wine lists its processes by their Windows command lines; its tasklist lists
+# nothing. The stand-in uninstaller's mutex holder runs with /HOLDMUTEX.
+end_stuck_uninstaller() { pkill -f HOLDMUTEX || true; }
+
 # The prefix is shared: an earlier test's KVX Upgrade is removed first.
 remove_upgrade_traces() {
-  wine taskkill /f /im stuck_uninstaller.exe >/dev/null 2>&1 || true
+  end_stuck_uninstaller
   rm -rf "$UPGRADE_FOLDER" "$COMMON_PROGRAMS/$UPGRADE_NAME" "$(temp_folder)/KVXUpgradeTemp"
   local key
   for key in "$UPGRADE_NAME 1.0" "$UPGRADE_NAME 2.0" "$UPGRADE_NAME 1.0 - UPDATE: KVX Upgrade Fix 1.1"; do
@@ -55,7 +59,8 @@ upgrade_entries() {
 }
 
 # uninstall_entry KEY: runs the entry's own uninstall command with /AUTO and
-# waits for the uninstaller and its clean-up copy to end.
+# waits for the uninstaller and its clean-up copy to end (a clean-up copy still
+# running would delete the next install's uninstaller).
 uninstall_entry() {
   local command
   command="$(reg_data "$UNINSTALL_KEY\\$1" 32 UninstallString)"
@@ -63,7 +68,7 @@ uninstall_entry() {
   printf '@echo off\r\n%s /AUTO\r\necho EXIT=%%ERRORLEVEL%%\r\n' "$command" >"$WORK/uninstall.bat"
   wine cmd /c "$(drive_c_path "$WORK/uninstall.bat")" >"$WORK/uninstall.out" 2>&1 </dev/null
   local waited=0
-  while wine tasklist 2>/dev/null | grep -qi 'Uninstall-KVXUpgrade'; do
+  while pgrep -f 'Uninstall-KVXUpgrade|KVXUnCleanup' >/dev/null; do
     [ "$waited" -lt 60 ] || fail "the uninstaller of $1 did not end"
     sleep 0.5
     waited=$((waited + 1))

@@ -9,11 +9,17 @@ UPGRADE_LINKS=("<LINKS>" "<PROGRAMFOLDER>\\app.txt<LOCATION>ProgramsALL<NAME>App
 # Version 1.0 removes the user's two files when it is uninstalled, so the
 # upgrade must take them out of its hands: user.cfg stays where it is (the old
 # uninstall data is edited), settings\user.ini moves to config\ (parked in the
-# temp folder while the old version is removed).
+# temp folder while the old version is removed). The settings folder is
+# version 1.0's own: it holds the defaults.
 version_1() {
   SECTIONS=("<UNINSTALLFILES>" "<PROGRAMFOLDER>\\user.cfg" "<PROGRAMFOLDER>\\settings\\user.ini"
             "</UNINSTALLFILES>" "${UPGRADE_LINKS[@]}")
-  upgrade_package "$1" 1.0 APPLICATION app.txt old-only.txt
+  INSTALL_LINES=("settings\\defaults.ini<TO><PROGRAMFOLDER>\\settings\\defaults.ini")
+  local dist
+  dist="$(upgrade_package "$1" 1.0 APPLICATION app.txt old-only.txt)"
+  mkdir -p "$dist/settings"
+  printf '[window]\r\nwidth=640\r\n' >"$dist/settings/defaults.ini"
+  printf '%s' "$dist"
 }
 
 # version_2 DIR [TYPE]: APPWITHUPGRADE by default.
@@ -37,6 +43,7 @@ create_user_files() {
 check_version_1_complete() {
   assert_line "$UPGRADE_FOLDER/app.txt" "$UPGRADE_NAME 1.0 app.txt"
   assert_line "$UPGRADE_FOLDER/old-only.txt" "$UPGRADE_NAME 1.0 old-only.txt"
+  assert_file "$UPGRADE_FOLDER/settings/defaults.ini" "version 1.0's defaults"
   assert_file "$UPGRADE_UNINSTALLER" "version 1.0's uninstaller"
   assert_file "$UPGRADE_FOLDER/KVXun.dat" "version 1.0's uninstall data"
   assert_eq "$UPGRADE_NAME 1.0" "$(upgrade_entries)" "Add/Remove entries"

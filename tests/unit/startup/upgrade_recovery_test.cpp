@@ -26,6 +26,13 @@ TEST_F(UpgradeRecoveryTest, ParkedDataIsPutBackAndSetupGoesOn) {
   EXPECT_EQ(sim.files.ReadText(u"C:\\App\\data.db"), "data");
   EXPECT_FALSE(sim.files.Exists(kParked));
   EXPECT_TRUE(sim.ui.shown.empty());
+  // The recovery happens before the install log exists; the log tells it.
+  const auto log = sim.files.ReadText(u"C:\\Dist\\Install Log-DemoApp.txt");
+  EXPECT_NE(log.find("Interrupted upgrade: a previous upgrade installation left data in an "
+                     "intermediate state in C:\\Users\\User\\AppData\\Local\\Temp\\KVXUpgradeTemp"),
+            std::string::npos);
+  EXPECT_NE(log.find(" - Interrupted upgrade: the data was put back to its original locations"),
+            std::string::npos);
 }
 
 TEST_F(UpgradeRecoveryTest, FailedRecoveryInAVerySilentRunEndsWithAnErrorAndNoBox) {
