@@ -77,6 +77,7 @@ void RunInstallation(EngineContext& context) {
   Bracketed(context, u"Putting Uninstall info in Add/Remove Programs",
             [&] { WriteAddRemoveEntry(context); });
   ExecutionLevelPhase(context);
+  ClaimNewPatchRecord(context);
   WriteUninstallInfoPhase(context);
   ProgressStep(context);
   settings.CancelAllowed = true;

@@ -57,6 +57,7 @@ void SpecialPatchProcessing(EngineContext& context);
 void AddPatchUninstallLink(EngineContext& context);
 void ExecutionLevelPhase(EngineContext& context);
 void WriteUninstallInfoPhase(EngineContext& context);
+void ClaimNewPatchRecord(EngineContext& context);
 void RecordInstalledPatch(EngineContext& context);
 void CompleteInstallation(EngineContext& context);
 

@@ -130,6 +130,18 @@ void WriteUninstallInfoPhase(EngineContext& context) {
   Bracketed(context, u"Writing Uninstall Info File", [&] { WriteUninstallData(context); });
 }
 
+// The patch record is written after the uninstall data, which must still
+// name the record when this install is the one that creates it: otherwise
+// removing the patch (or the program) leaves the file, and a record that
+// outlives its patch makes the patch look installed for ever.
+void ClaimNewPatchRecord(EngineContext& context) {
+  const auto& s = context.settings;
+  if (!IsPatchInstall(context) && text::Trim(s.SETINSTALLEDPATCH).empty()) return;
+  const Text path = context.folders.ProgramFolder + u"\\" + kPatchRecordName;
+  if (context.files.FileExistsU(path)) return;
+  context.Records.InstalledFiles.push_back(path);
+}
+
 void RecordInstalledPatch(EngineContext& context) {
   const auto& s = context.settings;
   const Text path = context.folders.ProgramFolder + u"\\" + kPatchRecordName;

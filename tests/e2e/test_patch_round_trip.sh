@@ -65,6 +65,7 @@ grep -q 'EXIT=0' "$WORK/unpatch.out" || fail "removing the patch: $(tr -d '\r' <
 assert_line "$UPGRADE_FOLDER/app.txt" "$UPGRADE_NAME 1.0 app.txt"
 assert_no_reg_key "$UNINSTALL_KEY\\$patch_name" 32
 assert_no_file "$link" "the patch's shortcut after its removal"
+assert_no_file "$UPGRADE_FOLDER/kvxpatch.dat" "the patch record after the patch's removal"
 assert_eq "$UPGRADE_NAME 1.0" "$(upgrade_entries)" "Add/Remove entries after removing the patch"
 
 uninstall_entry "$UPGRADE_NAME 1.0"

@@ -165,6 +165,27 @@ TEST_F(SequenceTest, NewPatchRecordTakesThePatchedProgramsEncoding) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 }
 
+// Whoever creates the record also removes it: the install that made it names
+// it among its installed files; one that only adds a line leaves it alone.
+TEST_F(SequenceTest, PatchRecordBelongsToTheInstallThatCreatedIt) {
+  auto& s = context.settings;
+  s.RunTimeType = s.TYPE = s.DeclaredType = u"Patch";
+  s.FoundVersion = u"Tool 1.0";
+  const text::Text record = u"C:\\Program Files\\Tool 2.0\\kvxpatch.dat";
+  const auto names_record = [&] {
+    for (const auto& entry : context.Records.InstalledFiles) {
+      if (entry == record) return true;
+    }
+    return false;
+  };
+  EXPECT_EQ(Install(), std::nullopt);
+  EXPECT_TRUE(sim.files.Exists(record));
+  EXPECT_TRUE(names_record());
+  context.Records = {};
+  EXPECT_EQ(Install(), std::nullopt);
+  EXPECT_FALSE(names_record()) << "the record existed before this install";
+}
+
 TEST_F(SequenceTest, FileInstallationModeFollowsTheMoveSetting) {
   struct Case {
     bool via_exe;
