@@ -1,15 +1,11 @@
 // <INSTALL>: the files to install, one item per "<TO>" line.
 #include "definition/item_parser.h"
+#include "core/path_parts.h"
 
 namespace kvx::definition {
 namespace {
 
 using stmt::Line;
-
-text::Text LastComponent(text::TextView path) {
-  const size_t slash = path.rfind(u'\\');
-  return text::Text(slash == text::npos ? path : path.substr(slash + 1));
-}
 
 // Cuts everything from marker on off target; the text after the marker, when
 // asked for, goes to rest.
@@ -67,13 +63,13 @@ void ApplyFlags(text::TextView list, InstallItem& item) {
 // A wildcard source into a folder target, or any source into a bare folder
 // placeholder, gets the source's file name appended to the target.
 text::Text CompleteTarget(text::TextView source_text, text::Text target) {
-  text::Text name = LastComponent(source_text);
+  text::Text name = text::LastComponentOf(source_text);
   const size_t recursive = text::FindNoCase(name, u"<RECURSIVE>");
   if (recursive != text::npos && recursive > 0) name.erase(recursive);
   const bool bare_placeholder =
       target.find(u'\\') == text::npos && target.find(u'>') != text::npos;
   const bool wildcard_into_folder =
-      text::Contains(name, u"*.") && !text::Contains(LastComponent(target), u"*.");
+      text::Contains(name, u"*.") && !text::Contains(text::LastComponentOf(target), u"*.");
   if (!bare_placeholder && !wildcard_into_folder) return target;
   if (!text::EndsWith(target, u"\\")) target += u'\\';
   return target + name;

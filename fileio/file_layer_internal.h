@@ -74,8 +74,6 @@ Text StripLongPrefix(TextView path);
 Text WithoutTrailingBackslash(TextView path);
 Text JoinPath(TextView folder, TextView name);
 // Folder part before the last backslash, and the part after it.
-Text ParentOf(TextView path);
-Text LastComponent(TextView path);
 
 // The ";"-separated name patterns of FindFiles and the pattern delete.
 class NamePatterns {

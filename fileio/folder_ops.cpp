@@ -1,5 +1,6 @@
 // Deleting files, creating and removing single folders, creating folder paths.
 #include "fileio/file_layer.h"
+#include "core/path_parts.h"
 #include "fileio/file_layer_internal.h"
 
 namespace kvx::fileio {
@@ -23,7 +24,7 @@ std::vector<Text> PathLevels(const Text& full) {
 }  // namespace
 
 bool FileLayer::Kill(TextView path) {
-  const Text last = internal::LastComponent(path);
+  const Text last = text::LastComponentOf(path);
   if (last.find(u"*.") == text::npos) {
     const platform::WinError code = fs_.DeleteFile(LongPathForm(path, false));
     if (code == 0) return true;
@@ -31,7 +32,7 @@ bool FileLayer::Kill(TextView path) {
       internal::RaiseNumber(internal::kFileNotFound, u"Kill (overloaded) function");
     internal::Raise(FileOp::kKill, code);
   }
-  const Text folder = internal::ParentOf(path);
+  const Text folder = text::FolderOf(path);
   std::vector<platform::FindEntry> entries;
   const platform::WinError code =
       fs_.Find(internal::ToLongForm(internal::JoinPath(folder, u"*"), 0), entries);

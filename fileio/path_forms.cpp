@@ -32,16 +32,6 @@ Text JoinPath(TextView folder, TextView name) {
   return joined + Text(name);
 }
 
-Text ParentOf(TextView path) {
-  const size_t cut = path.rfind(u'\\');
-  return cut == text::npos ? Text() : Text(path.substr(0, cut));
-}
-
-Text LastComponent(TextView path) {
-  const size_t cut = path.rfind(u'\\');
-  return Text(cut == text::npos ? path : path.substr(cut + 1));
-}
-
 }  // namespace kvx::fileio::internal
 
 namespace kvx::fileio {

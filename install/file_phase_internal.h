@@ -81,8 +81,6 @@ bool DeleteReplacedFile(ItemRun& run, const Text& source, const Text& target, bo
 [[noreturn]] void RaiseError(int32_t number, TextView description);
 
 // --- paths and shared steps (file_phase_paths.cpp) ---
-Text FolderPart(TextView path);  // before the last "\"
-Text NamePart(TextView path);    // after the last "\"
 bool IsLibrary(TextView path);   // .DLL or .OCX
 bool InProgramFolder(const EngineContext& context, TextView path);
 bool IsSystemTarget(const EngineContext& context, TextView target);

@@ -1,6 +1,7 @@
 // One install item: its log header, the skips, the redirection reset and the
 // dispatch to system files, multi-file items and single files.
 #include "install/file_phase_internal.h"
+#include "core/path_parts.h"
 
 namespace kvx::install::file_phase {
 namespace {
@@ -39,13 +40,13 @@ void ProcessOtherItem(ItemRun& run, const Text& source) {
   EngineContext& context = run.context;
   const int16_t mode = run.item.RegisterMode;
   run.is_64bit = mode == 2 ? false : mode == 3 ? true : context.settings.INSTALLAS64BIT;
-  const Text folder = FolderPart(run.target);
+  const Text folder = text::FolderOf(run.target);
   if (!context.files.FolderExistsU(folder)) {
     Log(context, u" - The target folder does not exist");
-    CreateTargetFolder(run, folder, FolderPart(source));
+    CreateTargetFolder(run, folder, text::FolderOf(source));
     run.created_target_folder = folder;
   }
-  if (IsPattern(NamePart(source))) return ProcessMultiFile(run, source);
+  if (IsPattern(text::LastComponentOf(source))) return ProcessMultiFile(run, source);
   ProcessSingleFile(run, source);
 }
 
@@ -61,7 +62,7 @@ void ProcessItem(ItemRun& run) {
   Log(context, u" - Getting just the folder path and just the filename of the TARGET");
   Log(context, u" - Getting just the folder path and just the filename of the SOURCE");
   const Text& fonts = context.folders.FontsFolder;
-  const Text target_folder = FolderPart(run.target);
+  const Text target_folder = text::FolderOf(run.target);
   if (!fonts.empty() && (text::EqualsNoCase(target_folder, fonts) ||
                          text::StartsWithNoCase(target_folder, fonts + u"\\"))) {
     run.font_mode = true;

@@ -1,6 +1,7 @@
 // Multi-file items: every file matching the source pattern, in the source
 // folder alone or in every folder below it.
 #include "install/file_phase_internal.h"
+#include "core/path_parts.h"
 #include "startup/end_setup.h"
 
 namespace kvx::install::file_phase {
@@ -17,15 +18,15 @@ struct MultiItem {
 
 MultiItem Describe(ItemRun& run, const Text& source) {
   MultiItem multi;
-  Text pattern = NamePart(source);
+  Text pattern = text::LastComponentOf(source);
   constexpr TextView kRecursive = u"<RECURSIVE>";
   if (text::EndsWithNoCase(pattern, kRecursive)) {
     pattern.resize(pattern.size() - kRecursive.size());
     multi.recursive = true;
   }
-  multi.source_folder = FolderPart(source);
+  multi.source_folder = text::FolderOf(source);
   multi.pattern = pattern;
-  multi.target_folder = IsPattern(NamePart(run.target)) ? FolderPart(run.target) : run.target;
+  multi.target_folder = IsPattern(text::LastComponentOf(run.target)) ? text::FolderOf(run.target) : run.target;
   while (!multi.target_folder.empty() && multi.target_folder.back() == u'\\') {
     multi.target_folder.pop_back();
   }
@@ -140,7 +141,7 @@ void CopyFolderFiles(ItemRun& run, const MultiItem& multi, const Text& folder) {
   context.files.ClearFound();
   for (const Text& source : files) {
     try {
-      CopyOneFile(run, source, target_folder + u"\\" + NamePart(source), !new_folder);
+      CopyOneFile(run, source, target_folder + u"\\" + text::LastComponentOf(source), !new_folder);
     } catch (const FileHandedOver&) {
       // Taken over by the restart processing; the next file goes on.
     }

@@ -1,5 +1,6 @@
 // Path rules and the small steps every branch of the file phase shares.
 #include "install/backups.h"
+#include "core/path_parts.h"
 #include "install/create_folder.h"
 #include "install/file_phase_internal.h"
 #include "install/font_install.h"
@@ -15,16 +16,6 @@ void Log(EngineContext& context, TextView line) {
 }
 
 void LogBlank(EngineContext& context) { context.log.LogLine(u""); }
-
-Text FolderPart(TextView path) {
-  const size_t slash = path.rfind(u'\\');
-  return slash == TextView::npos ? Text() : Text(path.substr(0, slash));
-}
-
-Text NamePart(TextView path) {
-  const size_t slash = path.rfind(u'\\');
-  return Text(slash == TextView::npos ? path : path.substr(slash + 1));
-}
 
 bool IsLibrary(TextView path) {
   return text::EndsWithNoCase(path, u".DLL") || text::EndsWithNoCase(path, u".OCX");
@@ -84,7 +75,7 @@ void CreateTargetFolder(ItemRun& run, const Text& folder, const Text& source_fol
 }
 
 void RegisterFontLogged(ItemRun& run, const Text& target, bool single_file) {
-  const int result = InstallFontAdmin(run.context, target, NamePart(target));
+  const int result = InstallFontAdmin(run.context, target, text::LastComponentOf(target));
   if (result > 0) {
     Log(run.context, single_file ? u" - Font was seemingly successfully added/registered."
                                  : u" - Font was seemingly successfully added.");

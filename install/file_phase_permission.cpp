@@ -1,6 +1,7 @@
 // Whether existing files in the program folder may be replaced, the refusal
 // that stops the install before anything is copied, and the progress plan.
 #include "install/file_phase_internal.h"
+#include "core/path_parts.h"
 #include "log/install_log.h"
 #include "startup/end_setup.h"
 #include "ui/lang_text.h"
@@ -51,7 +52,7 @@ bool CheckSingleFileTargets(EngineContext& context) {
   const auto& items = context.Items.install_items;
   for (size_t index = 0; index < items.size(); ++index) {
     const definition::InstallItem& item = items[index];
-    if (IsUninstallerItem(context, index) || IsPattern(NamePart(item.source_path))) continue;
+    if (IsUninstallerItem(context, index) || IsPattern(text::LastComponentOf(item.source_path))) continue;
     if (item.UpgradeMode == 2 || IsSystemTarget(context, item.target_path)) continue;
     if (!InProgramFolder(context, item.target_path)) continue;
     if (context.files.FileExistsU(item.target_path)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/path_parts.h"
 #include "checks/impersonation.h"
 #include "install/installed_versions.h"
 #include "install/registry_access.h"
@@ -105,11 +106,6 @@ bool MatchesProgram(TextView display_name, TextView wanted) {
 
 Text WithoutQuotes(TextView path) { return text::Trim(text::ReplaceAll(path, u"\"", u"")); }
 
-Text FolderOf(TextView path) {
-  const size_t slash = path.rfind(u'\\');
-  return slash == TextView::npos ? Text() : Text(path.substr(0, slash));
-}
-
 // The uninstaller ends at its ".exe" (and the quote or blank after it); the
 // uninstall data file follows. The quotes our own entries put around the
 // uninstaller are no part of either path.
@@ -168,10 +164,10 @@ Text EntryFolder(TextView location, const InstalledEntry& entry) {
   if (text::EndsWith(folder, u"\\")) folder.pop_back();
   if (folder.empty()) {
     if (entry.ownInstall) {
-      folder = FolderOf(entry.dataPath);
+      folder = text::FolderOf(entry.dataPath);
     } else {
       const size_t at = text::FindNoCase(entry.uninstallCommand, kProgramEnd);
-      folder = FolderOf(
+      folder = text::FolderOf(
           TextView(entry.uninstallCommand).substr(0, at == text::npos ? text::npos : at + 1));
     }
   }

@@ -1,5 +1,6 @@
 // The writers of link files: shell links (.lnk) and internet shortcuts (.url).
 #include "install/links_internal.h"
+#include "core/path_parts.h"
 
 namespace kvx::install::links {
 namespace {
@@ -39,11 +40,6 @@ Text Description(TextView link_file) {
   return name;
 }
 
-Text FolderOf(TextView path) {
-  const size_t slash = path.rfind(u'\\');
-  return slash == text::npos ? Text() : Text(path.substr(0, slash));
-}
-
 }  // namespace
 
 bool InternetShortcut(EngineContext& context, TextView link_file, const LinkItem& link,
@@ -61,7 +57,7 @@ bool CreateShellLink(EngineContext& context, TextView link_file, TextView target
   platform::ShellLinkData data;
   data.target = Text(target);
   data.arguments = Text(arguments);
-  data.working_folder = working_folder.empty() ? FolderOf(target) : Text(working_folder);
+  data.working_folder = working_folder.empty() ? text::FolderOf(target) : Text(working_folder);
   if (!icon_file.empty()) {
     data.icon_path = Text(icon_file);
     data.icon_index = icon_index;

@@ -50,16 +50,6 @@ Text VolumeOf(TextView path) {
 
 }  // namespace
 
-Text FolderOf(TextView path) {
-  const size_t slash = path.find_last_of(u'\\');
-  return slash == TextView::npos ? Text() : Text(path.substr(0, slash));
-}
-
-Text LastComponentOf(TextView path) {
-  const size_t slash = path.find_last_of(u'\\');
-  return Text(slash == TextView::npos ? path : path.substr(slash + 1));
-}
-
 bool IsRecursive(TextView source) { return text::ContainsNoCase(source, kRecursiveMarker); }
 
 Text WithoutRecursive(TextView source) {

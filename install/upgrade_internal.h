@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/path_parts.h"
 #include "install/upgrade_hand_over.h"
 
 namespace kvx::install::upgrade {
@@ -18,8 +19,8 @@ inline constexpr size_t kMaxListedFiles = 100000;
 inline constexpr size_t kMaxListedFolders = 40000;
 
 // The text before the last backslash, and after it.
-Text FolderOf(TextView path);
-Text LastComponentOf(TextView path);
+using text::FolderOf;
+using text::LastComponentOf;
 bool IsRecursive(TextView source);
 Text WithoutRecursive(TextView source);  // cut before "<RECURSIVE>"
 

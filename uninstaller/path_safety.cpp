@@ -31,11 +31,6 @@ bool IsRoot(TextView path) {
 
 }  // namespace
 
-Text FolderOf(TextView path) {
-  const size_t at = path.rfind(u'\\');
-  return at == TextView::npos ? Text() : Text(path.substr(0, at));
-}
-
 PathSafety::PathSafety(platform::Platform& platform) : files_(platform.files) {
   auto& system = platform.system;
   for (const Text& folder : {system.GetWindowsDirectory(), system.GetSystemDirectory(),

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/path_parts.h"
 #include "core/text.h"
 #include "platform/platform.h"
 
@@ -36,6 +37,6 @@ class PathSafety {
 };
 
 // The folder part of a path: the text before its last backslash.
-Text FolderOf(TextView path);
+using text::FolderOf;
 
 }  // namespace kvx::uninstaller

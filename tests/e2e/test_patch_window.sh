@@ -7,16 +7,13 @@
 #  - when the patch's own Add/Remove entry exists, the window says it is
 #    already installed; its close box cancels (22);
 #  - with the example installed, the window offers the update; Apply Update
-#    installs into the example's folder and ends with 0. This part needs the
-#    start-up search for the installed version: FULL_PATCH_FLOW turns it on.
+#    installs into the example's folder and ends with 0.
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 # shellcheck source=install_lib.sh
 . "$(dirname "$0")/install_lib.sh"
 # shellcheck source=wizard_lib.sh
 . "$(dirname "$0")/wizard_lib.sh"
-
-FULL_PATCH_FLOW="${FULL_PATCH_FLOW:-0}"
 
 title='KVX Example Fix 1.1'
 patch_key="$UNINSTALL_KEY\\$title"
@@ -81,11 +78,6 @@ ui_close "$title"
 wait_setup
 assert_exit 22 "after the close box"
 forget_patch_entry
-
-if [ "$FULL_PATCH_FLOW" != 1 ]; then
-  note "the patch of an installed example runs once the installed-version search is in (FULL_PATCH_FLOW=1)"
-  exit 0
-fi
 
 # The example installed: the window offers the update and applies it.
 ensure_shared_dlls_key

@@ -20,9 +20,7 @@ assert_exit 0 "for version 1.0"
 create_user_files
 
 # The real uninstaller is put aside; the stand-in removes nothing.
-real_uninstaller="$WORK/real-uninstaller.exe"
-cp "$UPGRADE_UNINSTALLER" "$real_uninstaller"
-cp "$KVX_WIN_BUILD_DIR/examples/stuck_uninstaller.exe" "$UPGRADE_UNINSTALLER"
+stand_in_uninstaller
 old_data="$(md5sum <"$UPGRADE_FOLDER/KVXun.dat")"
 
 return_file="$(temp_folder)/kvxreturnerror.dat"
@@ -46,7 +44,7 @@ assert_eq "$old_data" "$(md5sum <"$UPGRADE_FOLDER/KVXun.dat")" "version 1.0's un
 assert_file "$return_file" "error-return file of the timed-out upgrade"
 
 # With its own uninstaller back, version 1.0 still uninstalls completely.
-cp "$real_uninstaller" "$UPGRADE_UNINSTALLER"
+put_back_uninstaller
 uninstall_entry "$UPGRADE_NAME 1.0"
 assert_eq "" "$(upgrade_entries)" "Add/Remove entries after uninstalling 1.0"
 note "failed and hung old uninstallers end with 9 and 10 and leave version 1.0 complete"

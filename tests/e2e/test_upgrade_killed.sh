@@ -67,15 +67,13 @@ v2="$(make_version_2)"
 run_setup "$v1" /VERYSILENT
 assert_exit 0 "for version 1.0"
 create_user_files
-real_uninstaller="$WORK/real-uninstaller.exe"
-cp "$UPGRADE_UNINSTALLER" "$real_uninstaller"
-cp "$KVX_WIN_BUILD_DIR/examples/stuck_uninstaller.exe" "$UPGRADE_UNINSTALLER"
+stand_in_uninstaller
 start_setup "$v2" /VERYSILENT
 kill_setup_when "the wait for the old uninstaller" stuck_uninstaller_runs
 end_stuck_uninstaller
 assert_file "$parked/upgfilelist.dat" "the parked files' list after the kill"
 assert_no_file "$UPGRADE_FOLDER/settings/user.ini" "the parked user file before the recovery"
-cp "$real_uninstaller" "$UPGRADE_UNINSTALLER"
+put_back_uninstaller
 rerun_recovers "$v2"
 assert_eq "$UPGRADE_NAME 2.0" "$(upgrade_entries)" "Add/Remove entries after the recovered upgrade"
 check_user_file "$UPGRADE_FOLDER/user.cfg" "$USER_CFG"

@@ -43,6 +43,16 @@ upgrade_package() {
 # nothing. The stand-in uninstaller's mutex holder runs with /HOLDMUTEX.
 end_stuck_uninstaller() { pkill -f HOLDMUTEX || true; }
 
+# Puts the stand-in for a failing old uninstaller (tools/stuck_uninstaller)
+# in place of version 1.0's own, which waits in REAL_UNINSTALLER; put_back_uninstaller
+# restores it.
+REAL_UNINSTALLER="$WORK/real-uninstaller.exe"
+stand_in_uninstaller() {
+  cp "$UPGRADE_UNINSTALLER" "$REAL_UNINSTALLER"
+  cp "$KVX_WIN_BUILD_DIR/examples/stuck_uninstaller.exe" "$UPGRADE_UNINSTALLER"
+}
+put_back_uninstaller() { cp "$REAL_UNINSTALLER" "$UPGRADE_UNINSTALLER"; }
+
 # The prefix is shared: an earlier test's KVX Upgrade is removed first.
 remove_upgrade_traces() {
   end_stuck_uninstaller
