@@ -29,4 +29,8 @@ wait_setup 60
 assert_exit 0 "(install into the chosen folder)"
 assert_file "$target_unix/DemoApp.txt" "file in the chosen folder"
 assert_no_file "$WINEPREFIX/drive_c/Program Files (x86)/Demo App 1.0/DemoApp.txt" "file in the default folder"
+# Installed outside the folders later tests clear: forgotten here, or the
+# next install of Demo App 1.0 would meet it as the same version installed.
+rm -rf "$target_unix"
+forget_demo_entry
 note "the chosen new folder was created after the question and installed to"
