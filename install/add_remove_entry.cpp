@@ -84,9 +84,14 @@ void WriteAddRemoveEntry(EngineContext& context) {
     uint32_t type = value.type;
     WriteRegistryValue(context, root, key, value.name, value.data, type);
   }
+  // The view marker sends the uninstaller's deletion to the view the entry is
+  // in, which for a 64-bit install need not be the view its statements used.
+  const TextView view_tag =
+      context.CurrentRegistryView == platform::RegistryView::k64 ? u"[64BIT]" : u"[32BIT]";
   const TextView root_name =
       root == RegistryRoot::kLocalMachine ? u"HKEY_LOCAL_MACHINE\\" : u"HKEY_CURRENT_USER\\";
-  context.Records.UninstallRegistryLines.push_back(u"DELETEKEY:" + Text(root_name) + key);
+  context.Records.UninstallRegistryLines.push_back(u"DELETEKEY:" + Text(view_tag) +
+                                                   Text(root_name) + key);
 }
 
 }  // namespace kvx::install

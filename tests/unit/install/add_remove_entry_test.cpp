@@ -121,13 +121,13 @@ TEST_F(AddRemoveEntryTest, EntryGoesToTheScopesRootAndTheInstallsView) {
     const char16_t* deletion;
   } cases[] = {
       {1, false, RegistryRoot::kLocalMachine, RegistryView::k32, RegistryView::k64,
-       u"DELETEKEY:HKEY_LOCAL_"
+       u"DELETEKEY:[32BIT]HKEY_LOCAL_"
        u"MACHINE\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNINSTALL\\Tool 2.0"},
       {1, true, RegistryRoot::kLocalMachine, RegistryView::k64, RegistryView::k32,
-       u"DELETEKEY:HKEY_LOCAL_"
+       u"DELETEKEY:[64BIT]HKEY_LOCAL_"
        u"MACHINE\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNINSTALL\\Tool 2.0"},
       {2, false, RegistryRoot::kCurrentUser, RegistryView::k32, RegistryView::k32,
-       u"DELETEKEY:HKEY_CURRENT_"
+       u"DELETEKEY:[32BIT]HKEY_CURRENT_"
        u"USER\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNINSTALL\\Tool 2.0"},
   };
   for (const auto& c : cases) {
