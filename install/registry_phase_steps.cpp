@@ -1,7 +1,6 @@
 #include "install/registry_phase_steps.h"
 
 namespace kvx::install::registry_phase {
-namespace {
 
 using platform::RegistryView;
 
@@ -15,8 +14,6 @@ RegistryView StatementView(const EngineContext& context, int16_t view) {
       return StatementViewIs64(context) ? RegistryView::k64 : RegistryView::k32;
   }
 }
-
-}  // namespace
 
 StatementTarget BeginStatement(EngineContext& context, const RegistryStatement& statement,
                                TextView statement_line) {

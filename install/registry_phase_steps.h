@@ -16,6 +16,10 @@ struct StatementTarget {
   RegistryKeyPath key;
 };
 
+// The view a statement runs in: its own marker where Windows has that view,
+// else the registry-statement rule.
+platform::RegistryView StatementView(const EngineContext& context, int16_t view);
+
 // Switches to the statement's view, logs statement_line with that view and
 // splits the key into its root and path.
 StatementTarget BeginStatement(EngineContext& context, const RegistryStatement& statement,

@@ -7,6 +7,17 @@
 namespace kvx::uninstaller {
 namespace {
 
+namespace we = platform::win_error;
+
+// A folder that vanished holds nothing to remove; one that cannot be read may.
+bool Listed(UninstallSession& session, TextView pattern, std::vector<platform::FindEntry>& entries) {
+  const auto error = session.context.platform.files.Find(pattern, entries);
+  if (error == we::kSuccess || error == we::kFileNotFound || error == we::kPathNotFound) return true;
+  session.FailedStep(u" - ERROR: could not list: " + Text(pattern) + u" (Error #" +
+                     text::FromUInt(error) + u")");
+  return false;
+}
+
 void RemoveMatching(UninstallSession& session, TextView pattern) {
   const Text folder = FolderOf(pattern);
   auto& files = session.context.files;
@@ -14,6 +25,8 @@ void RemoveMatching(UninstallSession& session, TextView pattern) {
     session.Log(u" - Skipped pattern in a protected place: " + Text(pattern));
     return;
   }
+  std::vector<platform::FindEntry> probe;
+  if (!Listed(session, pattern, probe)) return;
   fileio::FindOptions options;
   options.patterns = Text(pattern.substr(folder.size() + 1));
   options.kind = fileio::FindKind::kFiles;
@@ -30,7 +43,7 @@ void RemoveMatching(UninstallSession& session, TextView pattern) {
 void RemoveTree(UninstallSession& session, const Text& folder) {
   auto& fs = session.context.platform.files;
   std::vector<platform::FindEntry> entries;
-  fs.Find(folder + u"\\*", entries);
+  if (!Listed(session, folder + u"\\*", entries)) return;
   for (const auto& entry : entries) {
     if (entry.name == u"." || entry.name == u"..") continue;
     const Text path = folder + u"\\" + entry.name;

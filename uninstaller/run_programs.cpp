@@ -21,9 +21,12 @@ void RunUninstallPrograms(UninstallSession& session) {
     platform::ProcessResult result;
     const auto error = processes.CreateProcess(command, u"", platform::show_window::kNormal,
                                                true, result);
-    session.Log(error == 0 ? u" - Ran: " + command + u" (exit code " +
-                                 text::FromUInt(result.exit_code) + u")"
-                           : u" - Could not run: " + command);
+    if (error == 0) {
+      session.Log(u" - Ran: " + command + u" (exit code " + text::FromUInt(result.exit_code) +
+                  u")");
+    } else {
+      session.FailedStep(u" - ERROR: could not run: " + command);
+    }
     session.Step();
   }
 }

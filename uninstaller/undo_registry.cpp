@@ -5,6 +5,7 @@
 #include "definition/item_parser.h"
 #include "install/registry_access.h"
 #include "install/registry_phase.h"
+#include "install/registry_phase_steps.h"
 
 namespace kvx::uninstaller {
 namespace {
@@ -16,6 +17,50 @@ size_t Depth(const definition::RegistryStatement& statement) {
 template <typename List>
 void Append(List& into, List& from) {
   for (auto& statement : from) into.push_back(std::move(statement));
+}
+
+using definition::RegistryStatement;
+using Statements = std::vector<RegistryStatement>;
+namespace we = platform::win_error;
+
+// What a group of statements must leave behind, judged by the registry itself
+// afterwards, so a key or value that was already gone is no failure.
+platform::WinError KeyStatus(EngineContext& context, const RegistryStatement& statement) {
+  const auto key = install::SplitRegistryRoot(statement.key_path);
+  const auto view = install::registry_phase::StatementView(context, statement.view);
+  return context.platform.registry.KeyExists(key.root, key.path, view);
+}
+
+platform::WinError ValueStatus(EngineContext& context, const RegistryStatement& statement) {
+  const auto key = install::SplitRegistryRoot(statement.key_path);
+  const auto view = install::registry_phase::StatementView(context, statement.view);
+  platform::RegistryValue value;
+  return context.platform.registry.QueryValue(key.root, key.path, statement.value_name, view,
+                                              value);
+}
+
+bool KeyGone(EngineContext& context, const RegistryStatement& statement) {
+  return KeyStatus(context, statement) == we::kFileNotFound;
+}
+bool KeyThere(EngineContext& context, const RegistryStatement& statement) {
+  return KeyStatus(context, statement) == we::kSuccess;
+}
+bool ValueGone(EngineContext& context, const RegistryStatement& statement) {
+  return ValueStatus(context, statement) == we::kFileNotFound;
+}
+bool ValueThere(EngineContext& context, const RegistryStatement& statement) {
+  return ValueStatus(context, statement) == we::kSuccess;
+}
+
+using Outcome = bool (*)(EngineContext&, const RegistryStatement&);
+
+// Runs one group, then counts each statement whose result is not in place.
+void RunGroup(UninstallSession& session, void (*process)(EngineContext&),
+              const Statements& statements, Outcome reached) {
+  process(session.context);
+  for (const auto& statement : statements) {
+    if (!reached(session.context, statement)) session.FailedStep(u" - ERROR: registry statement not carried out: " + statement.line);
+  }
 }
 
 }  // namespace
@@ -39,11 +84,12 @@ definition::RegistryStatementLists ParseRegistryLines(const std::vector<Text>& l
 void UndoRegistry(UninstallSession& session) {
   EngineContext& context = session.context;
   context.Items.registry = ParseRegistryLines(session.data.registry);
+  const auto& statements = context.Items.registry;
   install::SetStatementRegistryView(context);
-  install::ProcessDeleteValueStatements(context);
-  install::ProcessDeleteKeyStatements(context);
-  install::ProcessCreateKeyStatements(context);
-  install::ProcessSetKeyValueStatements(context);
+  RunGroup(session, install::ProcessDeleteValueStatements, statements.delete_values, ValueGone);
+  RunGroup(session, install::ProcessDeleteKeyStatements, statements.delete_keys, KeyGone);
+  RunGroup(session, install::ProcessCreateKeyStatements, statements.create_keys, KeyThere);
+  RunGroup(session, install::ProcessSetKeyValueStatements, statements.set_values, ValueThere);
   install::SetInstallRegistryView(context);
   // The statements' own undo records mean nothing here.
   context.Records.UninstallRegistryLines.clear();

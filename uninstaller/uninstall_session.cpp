@@ -17,8 +17,12 @@ bool UninstallSession::IsKept(TextView path) const {
 }
 
 void UninstallSession::Failed(TextView what) {
+  FailedStep(u" - ERROR: could not remove or restore: " + Text(what));
+}
+
+void UninstallSession::FailedStep(TextView log_line) {
   ++failures;
-  Log(u" - ERROR: could not remove or restore: " + Text(what));
+  Log(log_line);
 }
 
 bool DeleteListedFile(UninstallSession& session, TextView path) {

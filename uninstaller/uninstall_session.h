@@ -17,6 +17,9 @@ struct UninstallSession {
   bool IsKept(TextView path) const;
   // Something the data file names could not be removed or restored.
   void Failed(TextView what);
+  // Any other part of the removal that did not happen, logged as given: the
+  // data file then stays so the removal can be repeated.
+  void FailedStep(TextView log_line);
   void Log(TextView line) {
     journal.emplace_back(line);
     context.log.LogLine(line);
