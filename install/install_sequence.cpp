@@ -21,6 +21,7 @@ void RunInstallation(EngineContext& context) {
   auto& settings = context.settings;
   auto& log = context.log;
   BeginInstallation(context);
+  const size_t definition_items = context.Items.install_items.size();
   AddFileAssociationStatements(context);
   ChooseFileInstallationMode(context);
   Bracketed(context, u"inserting the user chosen program path into the KVXset.dat file",
@@ -49,7 +50,12 @@ void RunInstallation(EngineContext& context) {
   AddOfficeStatements(context);
   if (settings.OldUninstallerMarker != 2) ProgressStep(context);
   settings.OldUninstallerMarker = 0;
-  if (!CopyFilesPhase(context)) return;
+  if (!CopyFilesPhase(context)) {
+    // The next attempt adds its own, for the folder chosen then.
+    auto& items = context.Items.install_items;
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(definition_items), items.end());
+    return;
+  }
   context.DefinitionLines.clear();
   context.DefinitionLines.shrink_to_fit();
   ProgressStep(context);

@@ -25,6 +25,10 @@ void AbandonFolder(EngineContext& context) {
   }
   s.InstallContinues = false;
   s.InstallInProgress = false;
+  // The rollback has used the records; the next attempt, after the user chose
+  // again, must neither list this attempt's changes in its uninstall data nor
+  // find its rollback already done.
+  context.Records = InstallRecords{};
 }
 
 }  // namespace
