@@ -48,8 +48,9 @@ bool KeyThere(EngineContext& context, const RegistryStatement& statement) {
 bool ValueGone(EngineContext& context, const RegistryStatement& statement) {
   return ValueStatus(context, statement) == we::kFileNotFound;
 }
+// A statement with a condition may rightly have left the value alone.
 bool ValueThere(EngineContext& context, const RegistryStatement& statement) {
-  return ValueStatus(context, statement) == we::kSuccess;
+  return statement.condition || ValueStatus(context, statement) == we::kSuccess;
 }
 
 using Outcome = bool (*)(EngineContext&, const RegistryStatement&);
@@ -59,7 +60,8 @@ void RunGroup(UninstallSession& session, void (*process)(EngineContext&),
               const Statements& statements, Outcome reached) {
   process(session.context);
   for (const auto& statement : statements) {
-    if (!reached(session.context, statement)) session.FailedStep(u" - ERROR: registry statement not carried out: " + statement.line);
+    if (reached(session.context, statement)) continue;
+    session.FailedStep(u" - ERROR: registry statement not carried out: " + statement.line);
   }
 }
 
