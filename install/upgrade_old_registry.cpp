@@ -9,7 +9,10 @@ namespace kvx::install {
 namespace {
 
 // The old Add/Remove Programs entry: the old uninstaller removes it itself.
-bool RemovesOldEntry(const Text& upper) {
+// Its line may name the view the entry was written in.
+bool RemovesOldEntry(Text upper) {
+  upper = text::ReplaceAll(text::ReplaceAll(upper, u"DELETEKEY:[64BIT]", u"DELETEKEY:"),
+                           u"DELETEKEY:[32BIT]", u"DELETEKEY:");
   return text::Contains(upper,
                         u"DELETEKEY:HKEY_CURRENT_USER\\SOFTWARE\\MICROSOFT\\WINDOWS\\"
                         u"CURRENTVERSION\\UNINSTALL") ||

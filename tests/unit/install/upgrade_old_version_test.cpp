@@ -17,6 +17,8 @@ TEST_F(OldVersionTest, RegistryLinesAreTakenOverExceptTheOldUninstallEntry) {
                "<REGISTRY>\r\nDELETEKEY:HKEY_CURRENT_USER\\Software\\Tool\r\n"
                "DeleteKey:HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\"
                "Uninstall\\Tool 1.0\r\n"
+               "DELETEKEY:[64BIT]HKEY_LOCAL_MACHINE\\SOFTWARE\\MICROSOFT\\WINDOWS\\"
+               "CURRENTVERSION\\UNINSTALL\\Tool 1.0\r\n"
                "DELETEVALUE:HKEY_CURRENT_USER\\Software\\Tool<VALUE>Last\r\n</REGISTRY>\r\n"
                "DELETEKEY:HKEY_CURRENT_USER\\Software\\After\r\n");
   install::TakeOverOldRegistryLines(context, kOldData);
