@@ -108,6 +108,20 @@ TEST(FilePhaseErrors, AFailedBackupLeavesTheOriginalUntouched) {
   }
 }
 
+// Two items replace the same file; a later item fails and rolls back. The
+// file is the original again, not the first item's copy.
+TEST(FilePhaseErrors, AFileReplacedTwiceIsTheOriginalAfterRollback) {
+  FilePhaseFixture run;
+  const Text target = In(kProgram, u"a.txt");
+  run.Write(target, "original");
+  run.AddFile(u"first\\a.txt", target, "first item");
+  run.AddFile(u"second\\a.txt", target, "second item");
+  run.AddFile(u"c.txt", u"<FOLDERNOTFOUND>\\c.txt");
+  EXPECT_EQ(run.Run(), ExitCode::kFileInstallError);
+  EXPECT_EQ(run.Read(target), "original");
+  EXPECT_FALSE(run.Exists(In(kProgram, u"OverwriteFileBackups")));
+}
+
 TEST(FilePhaseErrors, StandardUserInstallRetriesAsTheUser) {
   FilePhaseFixture run;
   run.context.account.Impersonation = true;
