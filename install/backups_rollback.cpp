@@ -55,9 +55,13 @@ void RestoreOverwrittenFiles(EngineContext& context) {
   } catch (const FileError&) {
     return;
   }
+  // Last-made first: a file replaced twice in the run has the original as its
+  // earlier backup and the run's own first copy as the later one, so the
+  // original is the one that ends up in place.
   // One backup that cannot go back must not keep the others from their places.
   bool all_back = true;
-  for (const Text& line : lines) {
+  for (auto line_at = lines.rbegin(); line_at != lines.rend(); ++line_at) {
+    const Text& line = *line_at;
     const size_t separator = text::FindNoCase(line, kIndexSeparator);
     if (separator == text::npos) continue;
     const Text original = line.substr(separator + text::TextView(kIndexSeparator).size());

@@ -44,6 +44,17 @@ void EndRetryIdentity(ItemRun& run) {
                     ExitCode::kFileInstallError);
 }
 
+void PutBack(ItemRun& run) {
+  if (!run.put_back) return;
+  const std::function<void()> put_back = std::move(run.put_back);
+  run.put_back = nullptr;
+  try {
+    put_back();
+  } catch (const FileError&) {
+    // What cannot be put back now stays in its backup for the rollback.
+  }
+}
+
 }  // namespace
 
 bool HandleItemError(ItemRun& run, const FileError& error, const std::function<void()>& retry,
@@ -60,6 +71,7 @@ bool HandleItemError(ItemRun& run, const FileError& error, const std::function<v
     }
   }
   if (checks::Impersonating(context)) EndRetryIdentity(run);
+  PutBack(run);
   if (mode == OnError::kItemMode) {
     // The current-user scope has no restart processing to take the file.
     if (run.in_use && context.account.InstallScope != 2 && HandToInUseProcess(run)) {

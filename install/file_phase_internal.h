@@ -45,6 +45,25 @@ struct ItemRun {
   Text current_source, current_target;
   // Kept number and description of a failed folder creation, reported instead.
   std::optional<FileError> folder_failure;
+  // Undoes a half-done change once its failed statement is given up, before
+  // the item's error mode ignores the error or ends setup.
+  std::function<void()> put_back;
+  // Brings back the original the current file replaced, from its backup.
+  std::function<void()> restore_original;
+};
+
+// Sets the item's put_back for the statements of one scope.
+class PutBackOnError {
+ public:
+  PutBackOnError(ItemRun& run, std::function<void()> put_back) : run_(run) {
+    run_.put_back = std::move(put_back);
+  }
+  ~PutBackOnError() { run_.put_back = nullptr; }
+  PutBackOnError(const PutBackOnError&) = delete;
+  PutBackOnError& operator=(const PutBackOnError&) = delete;
+
+ private:
+  ItemRun& run_;
 };
 
 // Leaves the current file: it was handed to the restart processing.
@@ -88,15 +107,23 @@ bool IsPattern(TextView file_part);  // "*." somewhere in it
 bool IsUninstallerItem(const EngineContext& context, size_t index);
 bool IsPatch(const EngineContext& context);
 
-// BestFileCopy with the phase's options; the warning line on failure.
+// BestFileCopy with the phase's options; the warning line on failure. A copy
+// whose size does not match raises.
+bool TryCopyItemFile(ItemRun& run, const Text& source, const Text& target);
+// The same as an item's statement. A failed copy is an error of the
+// item: the warning and error lines, a torn copy removed, the replaced
+// original brought back, then the item's error mode; false when ignored.
 bool CopyItemFile(ItemRun& run, const Text& source, const Text& target);
+// A failed backup is an error of the item; false when ignored. The original
+// is then left as it is.
+bool BackUpOriginal(ItemRun& run, const std::function<Text()>& backup);
 // 9b's folder creation; raises error 255 (with the kept error) on failure.
 void CreateTargetFolder(ItemRun& run, const Text& folder, const Text& source_folder);
 void RegisterFontLogged(ItemRun& run, const Text& target, bool single_file);
 // The attribute rule after a patch overwrote a file.
 void ApplyPatchAttributes(ItemRun& run, const Text& target, uint32_t kept);
 // Attributes kept, set to normal, overwrite backup, delete; false when the
-// delete failed and the error was ignored.
+// backup or the delete failed and the error was ignored (the original stays).
 bool RemoveForOverwrite(ItemRun& run, const Text& source, const Text& target, uint32_t& kept,
                         bool log_attributes);
 

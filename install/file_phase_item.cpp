@@ -89,7 +89,7 @@ void ProcessSystemFile(ItemRun& run, const Text& source) {
   }
   Log(context, u" - File does not already exist in system folder");
   Log(context, u" - Copying file");
-  CopyItemFile(run, source, target);
+  if (!CopyItemFile(run, source, target)) return;
   if (IsLibrary(target)) CountReference(run, target, false);
   RegisterLogged(run, target);
 }

@@ -108,14 +108,29 @@ void ReplaceOlder(ItemRun& run, const Text& source, const Text& target, Wording 
   Guarded(run, [&] { kept = context.files.GetAttr(target); });
   Log(context, u" - Set existing file attribute to normal");
   context.files.SetAttrU(target, 0);
-  Guarded(run, [&] { BackupSystemFile(context, target, run.is_64bit); });
+  // The original as it was: its attributes, and registered when it had been.
+  const auto reinstate = [&run, &context, target, kept, unregistered] {
+    context.files.SetAttrU(target, kept);
+    if (unregistered) RegisterLogged(run, target);
+  };
+  {
+    const PutBackOnError put_back(run, reinstate);
+    if (!BackUpOriginal(run, [&] { return BackupSystemFile(context, target, run.is_64bit); })) {
+      return;
+    }
+  }
   context.platform.ui.PumpMessages();
   Log(context, u" - Delete the existing file");
   DeleteReplacedFile(run, source, target, true);
   Log(context, wording == Wording::kMultiDll
                    ? u" - Copy file: " + source + u"<TO>" + target + u" (DLL/OCX file)"
                    : Text(u" - Copy the source file to target"));
-  CopyItemFile(run, source, target);
+  // The rollback leaves system backups for the uninstaller: a copy that
+  // fails brings the original back here.
+  run.restore_original = [&context, target, reinstate] {
+    if (RestoreSystemFile(context, target)) reinstate();
+  };
+  if (!CopyItemFile(run, source, target)) return;
   if (run.item.Attributes >= 0) {
     Log(context, u" - Set the file attributes of the target to match the file that already "
                  u"existed");

@@ -67,7 +67,7 @@ void CopyLibrary(ItemRun& run, const Text& source, const Text& target, bool may_
     return ApplyVersionRule(run, source, target, Wording::kMultiDll);
   }
   Log(context, u" - Copy file: " + source + u"<TO>" + target + u" (DLL/OCX file)");
-  CopyItemFile(run, source, target);
+  if (!CopyItemFile(run, source, target)) return;
   RecordNewLibrary(run, target);
 }
 
@@ -77,15 +77,15 @@ void CopyPatchFile(ItemRun& run, const Text& source, const Text& target, bool ma
   const bool overwriting = may_exist && context.files.FileExistsU(target);
   if (overwriting) {
     Log(context, u" - This is a patch install and file already exists - we're gonna overwrite it.");
-    RemoveForOverwrite(run, source, target, kept, false);
+    if (!RemoveForOverwrite(run, source, target, kept, false)) return;
   }
   Log(context, u" - Patch Copy file: " + source + u"<TO>" + target);
-  CopyItemFile(run, source, target);
+  if (!CopyItemFile(run, source, target)) return;
   context.Records.InstalledFiles.push_back(target);
   if (overwriting) ApplyPatchAttributes(run, target, kept);
 }
 
-// False when the existing file stays.
+// False when the existing file stays (its backup or delete failed included).
 bool MakeRoomFor(ItemRun& run, const Text& source, const Text& target) {
   EngineContext& context = run.context;
   const bool in_program = InProgramFolder(context, target);
@@ -101,8 +101,7 @@ bool MakeRoomFor(ItemRun& run, const Text& source, const Text& target) {
                                          u"enabled or automatically allowed, we will overwrite the "
                                          u"existing file.");
     uint32_t kept = 0;
-    RemoveForOverwrite(run, source, target, kept, false);
-    return true;
+    return RemoveForOverwrite(run, source, target, kept, false);
   }
   Log(context, u" - File: " + target + u" already exists in the folder. Overwrite mode is not "
                                        u"enabled, so this file will not be overwritten. This may "
@@ -114,7 +113,7 @@ void CopyOrdinaryFile(ItemRun& run, const Text& source, const Text& target, bool
   EngineContext& context = run.context;
   if (may_exist && context.files.FileExistsU(target) && !MakeRoomFor(run, source, target)) return;
   Log(context, u" - Copy file: " + source + u"<TO>" + target);
-  CopyItemFile(run, source, target);
+  if (!CopyItemFile(run, source, target)) return;
   context.Records.InstalledFiles.push_back(target);
   if (run.font_mode) RegisterFontLogged(run, target, false);
 }

@@ -41,7 +41,19 @@ bool IsUninstallerItem(const EngineContext& context, size_t index) {
 
 bool IsPatch(const EngineContext& context) { return IsPatchInstall(context); }
 
-bool CopyItemFile(ItemRun& run, const Text& source, const Text& target) {
+namespace {
+
+// A file the failed copy itself left behind is torn: it goes. A file that
+// was there before the copy is never touched here.
+void DiscardTornCopy(EngineContext& context, const Text& target) {
+  if (!context.files.FileExistsU(target)) return;
+  context.files.SetAttrU(target, 0);
+  context.files.Kill(target);
+}
+
+}  // namespace
+
+bool TryCopyItemFile(ItemRun& run, const Text& source, const Text& target) {
   EngineContext& context = run.context;
   // Before the copy, not after it: a Cancel handled in the pump then finds
   // every copied file already recorded, so the rollback removes them all.
@@ -51,10 +63,38 @@ bool CopyItemFile(ItemRun& run, const Text& source, const Text& target) {
   options.clear_attributes = context.settings.CdFlag;
   options.attributes = run.item.Attributes;
   options.move_threshold = static_cast<uint64_t>(std::max<int64_t>(0, context.settings.MoveThreshold));
-  bool copied = false;
-  Guarded(run, [&] { copied = context.files.BestFileCopy(source, target, options); });
+  const bool copied = context.files.BestFileCopy(source, target, options);
   if (!copied) Log(context, u" - Warning: File was not copied successfully.");
   return copied;
+}
+
+bool CopyItemFile(ItemRun& run, const Text& source, const Text& target) {
+  EngineContext& context = run.context;
+  const bool existed = context.files.FileExistsU(target);
+  const std::function<void()> restore_original = std::move(run.restore_original);
+  run.restore_original = nullptr;
+  const PutBackOnError put_back(run, [&] {
+    if (!existed) DiscardTornCopy(context, target);
+    if (restore_original) restore_original();
+  });
+  return Guarded(run, [&] {
+    try {
+      if (TryCopyItemFile(run, source, target)) return;
+    } catch (const FileError&) {
+      // A copy whose size does not match is as failed as one never made.
+      Log(context, u" - Warning: File was not copied successfully.");
+    }
+    Log(context, u" - ERROR: The file could not be copied - it is not installed.");
+    RaiseError(kGeneralFileError, u"The file " + target + u" could not be copied.");
+  });
+}
+
+bool BackUpOriginal(ItemRun& run, const std::function<Text()>& backup) {
+  return Guarded(run, [&] {
+    if (!backup().empty()) return;
+    Log(run.context, u" - ERROR: The original file could not be backed up - it is left as it is.");
+    RaiseError(kGeneralFileError, u"The original file could not be backed up.");
+  });
 }
 
 void CreateTargetFolder(ItemRun& run, const Text& folder, const Text& source_folder) {
@@ -108,9 +148,20 @@ bool RemoveForOverwrite(ItemRun& run, const Text& source, const Text& target, ui
   Guarded(run, [&] { kept = context.files.GetAttr(target); });
   if (log_attributes) Log(context, u" - Original file attributes: " + text::FromUInt(kept));
   context.files.SetAttrU(target, 0);
-  Guarded(run, [&] { BackupOverwrittenFile(context, target); });
+  Text backup;
+  {
+    const PutBackOnError put_back(run, [&] { context.files.SetAttrU(target, kept); });
+    if (!BackUpOriginal(run, [&] { return backup = BackupOverwrittenFile(context, target); })) {
+      return false;
+    }
+  }
   Log(context, u" - Remove original file");
-  return DeleteReplacedFile(run, source, target, false);
+  if (!DeleteReplacedFile(run, source, target, false)) return false;
+  run.restore_original = [&context, backup, target] {
+    fileio::CopyOptions plain_copy;
+    context.files.BestFileCopy(backup, target, plain_copy);
+  };
+  return true;
 }
 
 }  // namespace kvx::install::file_phase

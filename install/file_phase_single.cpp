@@ -16,7 +16,8 @@ void ProcessSingleLibrary(ItemRun& run, const Text& source) {
   }
   Log(context, u" - File does not already exist");
   Log(context, u" - Copying file");
-  if (CopyItemFile(run, source, target)) Log(context, u" - File copied successfully");
+  if (!CopyItemFile(run, source, target)) return;
+  Log(context, u" - File copied successfully");
   RecordNewLibrary(run, target);
   Log(context, u" - Done processing this file");
 }
@@ -33,7 +34,7 @@ void ProcessOrdinaryFile(ItemRun& run, const Text& source) {
   if (overwriting) {
     Log(context, u" - The file already exists but this is either a patch install or overwriting "
                  u"has otherwise been enabled or allowed");
-    RemoveForOverwrite(run, source, target, kept, true);
+    if (!RemoveForOverwrite(run, source, target, kept, true)) return;
     exists = false;
   }
   if (exists) {
@@ -43,7 +44,8 @@ void ProcessOrdinaryFile(ItemRun& run, const Text& source) {
     return;
   }
   Log(context, u" - Copying file");
-  if (CopyItemFile(run, source, target)) Log(context, u" - File copied successfully");
+  if (!CopyItemFile(run, source, target)) return;
+  Log(context, u" - File copied successfully");
   context.Records.InstalledFiles.push_back(target);
   if (run.font_mode) RegisterFontLogged(run, target, true);
   if (overwriting && patch) ApplyPatchAttributes(run, target, kept);

@@ -72,12 +72,12 @@ void ProcessUninstaller(ItemRun& run, const Text& source) {
       Guarded(run, [&] { files.Kill(target); });
       context.platform.ui.PumpMessages();
       Log(context, u" - Copy the source Uninstall file to the target");
-      CopyItemFile(run, source, target);
+      Guarded(run, [&] { TryCopyItemFile(run, source, target); });
     }
   } else {
     Log(context, u" - Uninstall file does not already exist");
     Log(context, u" - Copy the source Uninstall file to the target");
-    CopyItemFile(run, source, target);
+    Guarded(run, [&] { TryCopyItemFile(run, source, target); });
   }
   if (!files.FileExistsU(target)) EndWithoutUninstaller(context);
   Log(context, u" - Uninstall file processed successfully");

@@ -8,6 +8,7 @@ namespace kvx::testing {
 namespace {
 
 using text::Text;
+namespace attr = platform::file_attribute;
 
 // A first file is installed, then replacing the second one fails.
 TEST(FilePhaseErrors, FatalItemsRollBackAndIgnoredOnesGoOn) {
@@ -43,6 +44,82 @@ TEST(FilePhaseErrors, FatalItemsRollBackAndIgnoredOnesGoOn) {
               fatal)
         << c.what;
   }
+}
+
+// The backup of a file about to be replaced fails: the original stays as it
+// was, the new file is not installed, and the item's error mode decides.
+TEST(FilePhaseErrors, AFailedBackupLeavesTheOriginalUntouched) {
+  enum class Failure { kAccessDenied, kDiskFull };
+  struct Case {
+    const char* what;
+    bool system_file;  // replaced by the version rule, else overwritten
+    Failure failure;
+    int16_t error_mode;
+    std::optional<ExitCode> code;
+  } cases[] = {
+      {"overwrite, denied, fatal", false, Failure::kAccessDenied, 1, ExitCode::kFileInstallError},
+      {"overwrite, denied, ignored", false, Failure::kAccessDenied, 0, std::nullopt},
+      {"overwrite, disk full, fatal", false, Failure::kDiskFull, 1, ExitCode::kFileInstallError},
+      {"overwrite, disk full, ignored", false, Failure::kDiskFull, 0, std::nullopt},
+      {"system file, denied, fatal", true, Failure::kAccessDenied, 1, ExitCode::kFileInstallError},
+      {"system file, denied, ignored", true, Failure::kAccessDenied, 0, std::nullopt},
+  };
+  const std::string original(200000, 'o');  // larger than the room left on a full disk
+  for (const auto& c : cases) {
+    FilePhaseFixture run;
+    const Text target = c.system_file ? In(kSystem32, u"k.dll") : In(kProgram, u"a.txt");
+    const Text seen_at = c.system_file ? In(kSysWow64, u"k.dll") : target;  // redirected
+    run.Write(seen_at, original);
+    run.sim.files.SetAttributes(seen_at, attr::kReadOnly);
+    run.AddFile(c.system_file ? u"k.dll" : u"a.txt", target).ErrorMode = c.error_mode;
+    run.AddFile(u"b.txt", In(kProgram, u"b.txt"));
+    if (c.system_file) {
+      run.SetVersion(In(kSetup, u"k.dll"), 2);
+      run.SetVersion(target, 1);
+    }
+    // Once the backup folder is made (a pump follows), the backup copy fails.
+    run.sim.ui.on_pump = [&] {
+      if (!run.sim.files.Exists(In(kProgram, c.system_file ? u"SystemFileBackups"
+                                                           : u"OverwriteFileBackups"))) {
+        return;
+      }
+      run.sim.ui.on_pump = nullptr;
+      if (c.failure == Failure::kAccessDenied) {
+        run.sim.files.FailNextCall("CopyFile", 5);
+        run.sim.files.FailNextCall("Read", 5);
+        return;
+      }
+      // The drive keeps room for the log only.
+      platform::DiskSpace space;
+      run.sim.files.GetDiskFreeSpace(u"C:\\", space);
+      run.sim.files.SetCapacity(u"C:", space.total - space.free_to_caller + 65536);
+    };
+
+    EXPECT_EQ(run.Run(), c.code) << c.what;
+    EXPECT_TRUE(run.Read(seen_at) == original) << c.what;  // no 200,000-character diff
+    EXPECT_EQ(run.sim.files.AttributesOf(seen_at), attr::kReadOnly) << c.what;
+    EXPECT_FALSE(run.Installed(target)) << c.what;
+    EXPECT_TRUE(run.HasEvent(
+        " - ERROR: The original file could not be backed up - it is left as it is."))
+        << c.what;
+    const bool fatal = c.code.has_value();
+    EXPECT_EQ(run.Logged("**INSTALL FAILED!**"), fatal) << c.what;
+    EXPECT_EQ(run.Exists(In(kProgram, u"b.txt")), !fatal) << c.what;
+  }
+}
+
+// Two items replace the same file; a later item fails and rolls back. The
+// file is the original again, not the first item's copy.
+TEST(FilePhaseErrors, AFileReplacedTwiceIsTheOriginalAfterRollback) {
+  FilePhaseFixture run;
+  const Text target = In(kProgram, u"a.txt");
+  run.Write(target, "original");
+  run.AddFile(u"first\\a.txt", target, "first item");
+  run.AddFile(u"second\\a.txt", target, "second item");
+  run.AddFile(u"c.txt", u"<FOLDERNOTFOUND>\\c.txt");
+  EXPECT_EQ(run.Run(), ExitCode::kFileInstallError);
+  EXPECT_EQ(run.Read(target), "original");
+  EXPECT_FALSE(run.Exists(In(kProgram, u"OverwriteFileBackups")));
 }
 
 TEST(FilePhaseErrors, StandardUserInstallRetriesAsTheUser) {

@@ -26,19 +26,62 @@ TEST(FilePhaseSingleFiles, ExactLogLinesOfANewFile) {
        " - Close overwrite index file", "", " - Close SystemFileBackups index file"}));
 }
 
-// A copy that merely fails is a warning: the file is still recorded (the
-// uninstaller tolerates a missing file) and the next item goes on.
-TEST(FilePhaseSingleFiles, AFailedCopyIsLoggedAndTheInstallGoesOn) {
-  FilePhaseFixture run;
-  run.AddFile(u"a.txt", In(kProgram, u"a.txt"));
-  run.AddFile(u"b.txt", In(kProgram, u"b.txt"));
-  run.sim.files.LockFile(In(kSetup, u"a.txt"));
-  EXPECT_EQ(run.Run(), std::nullopt);
-  EXPECT_FALSE(run.sim.files.Exists(In(kProgram, u"a.txt")));
-  EXPECT_TRUE(run.LoggedInOrder({" - Copying file", " - Warning: File was not copied successfully.",
-                                 " - Copying file", " - File copied successfully"}));
-  EXPECT_TRUE(run.Installed(In(kProgram, u"a.txt")));
-  EXPECT_EQ(run.Read(In(kProgram, u"b.txt")), "new");
+// A copy that fails is an error of its item: the file is not recorded as
+// installed, and no torn copy stays. Its error mode decides: fatal (default)
+// rolls back and ends with exit code 3; errorignore goes on with the next
+// item. A replaced original comes back either way.
+TEST(FilePhaseSingleFiles, AFailedCopyIsAnErrorOfItsItem) {
+  enum class Failure { kSharingViolation, kAccessDenied, kDiskFull };
+  struct Case {
+    const char* what;
+    Failure failure;
+    const char* original;  // the file the copy replaces, or null
+    int16_t error_mode;
+    std::optional<ExitCode> code;
+  } cases[] = {
+      {"source in use, fatal", Failure::kSharingViolation, nullptr, 1, ExitCode::kFileInstallError},
+      {"source in use, ignored", Failure::kSharingViolation, nullptr, 0, std::nullopt},
+      {"target denied, fatal", Failure::kAccessDenied, nullptr, 1, ExitCode::kFileInstallError},
+      {"target denied, ignored", Failure::kAccessDenied, nullptr, 0, std::nullopt},
+      {"disk full, fatal", Failure::kDiskFull, nullptr, 1, ExitCode::kFileInstallError},
+      {"disk full, ignored", Failure::kDiskFull, nullptr, 0, std::nullopt},
+      {"replacing, fatal", Failure::kSharingViolation, "old", 1, ExitCode::kFileInstallError},
+      {"replacing, ignored", Failure::kSharingViolation, "old", 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    FilePhaseFixture run;
+    const bool disk_full = c.failure == Failure::kDiskFull;
+    const Text folder = disk_full ? Text(u"D:\Data") : Text(kProgram);
+    const Text target = In(folder, u"a.txt");
+    if (disk_full) {
+      run.sim.files.AddDrive(u"D:");
+      run.sim.files.MakeFolder(folder);
+      run.sim.files.SetCapacity(u"D:", 10);
+    }
+    if (c.original) run.Write(target, c.original);
+    run.AddFile(u"a.txt", target, "new content longer than ten bytes").ErrorMode = c.error_mode;
+    run.AddFile(u"b.txt", In(kProgram, u"b.txt"));
+    if (c.failure == Failure::kSharingViolation) run.sim.files.LockFile(In(kSetup, u"a.txt"));
+    if (c.failure == Failure::kAccessDenied) {
+      // Refused once the copy is due: before it, the target was free to test.
+      run.sim.ui.on_pump = [&] {
+        if (run.HasEvent(" - Copying file")) run.sim.files.DenyAccess(target);
+      };
+    }
+
+    EXPECT_EQ(run.Run(), c.code) << c.what;
+    run.sim.ui.on_pump = nullptr;
+    run.sim.files.AllowAccess(target);
+    EXPECT_EQ(run.Exists(target), c.original != nullptr) << c.what;
+    if (c.original) EXPECT_EQ(run.Read(target), c.original) << c.what;
+    EXPECT_FALSE(run.Installed(target)) << c.what;
+    EXPECT_TRUE(run.LoggedInOrder({" - Warning: File was not copied successfully.",
+                                   " - ERROR: The file could not be copied - it is not installed."}))
+        << c.what;
+    const bool fatal = c.code.has_value();
+    EXPECT_EQ(run.Logged("**INSTALL FAILED!**"), fatal) << c.what;
+    EXPECT_EQ(run.Exists(In(kProgram, u"b.txt")), !fatal) << c.what;
+  }
 }
 
 // Existing targets: the program folder's permission decides there, the item's

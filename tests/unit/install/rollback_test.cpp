@@ -76,6 +76,22 @@ TEST_F(RollbackTest, OverwrittenFilesGetTheirOriginalBack) {
   EXPECT_FALSE(Exists(In(kProgram, u"OverwriteFileBackups")));
 }
 
+// A file replaced twice in one run (overlapping items, a patch) has two
+// backups: the original and the first run's new file. Last-made goes back
+// first, so the original is what stays.
+TEST_F(RollbackTest, AFileOverwrittenTwiceGetsTheOriginalBack) {
+  const Text a = In(kProgram, u"a.txt");
+  Write(a, "original");
+  Install(a, "first item");
+  Install(a, "second item");
+  ASSERT_EQ(Read(In(kProgram, u"OverwriteFileBackups\\1\\a.txt")), "original");
+  ASSERT_EQ(Read(In(kProgram, u"OverwriteFileBackups\\1\\a.txt1")), "first item");
+
+  install::RollbackInstall(context);
+  EXPECT_EQ(Read(a), "original");
+  EXPECT_FALSE(Exists(In(kProgram, u"OverwriteFileBackups")));
+}
+
 TEST_F(RollbackTest, HalfDoneChangesDoNotStopTheRest) {
   const Text a = In(kProgram, u"a.txt"), b = In(kProgram, u"b.txt");
   Write(a, "old a");

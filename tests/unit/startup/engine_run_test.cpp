@@ -80,6 +80,7 @@ TEST_F(StartupTest, InstallFolderSwitchReplacesTheDefault) {
 TEST_F(StartupTest, DefinitionPathOnTheCommandLineSetsTheSetupFolder) {
   sim.files.WriteFile(u"C:\\Other\\KVXset.dat", kMinimalDefinition);
   sim.files.WriteFile(u"C:\\Other\\bp-kvxsetflag.dat", "");
+  sim.files.WriteFile(u"C:\\Other\\app.exe", "MZ");  // its payload: a copy that fails is fatal
   SetArguments(u"C:\\Other\\KVXset.dat /VERYSILENT");
   EXPECT_EQ(Run(), ExitCode::kSuccess);
   EXPECT_EQ(context->settings.SetupFolder, u"C:\\Other");
