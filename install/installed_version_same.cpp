@@ -39,17 +39,8 @@ bool UserWantsRemoval(EngineContext& context, const InstalledEntry& entry) {
 
 // A larger uninstall data file lists more to remove.
 int WaitLimitSeconds(int64_t data_file_bytes) {
-  struct Step {
-    int64_t below;
-    int seconds;
-  };
-  constexpr Step kSteps[] = {{7001, 240},  {10001, 255},  {15001, 275},  {35001, 300},
-                             {70000, 315}, {100000, 335}, {150000, 360}, {300000, 410}};
-  if (data_file_bytes < 0) return 315;
-  for (const Step& step : kSteps) {
-    if (data_file_bytes < step.below) return step.seconds;
-  }
-  return 500;
+  static constexpr UninstallWaitTable kTable{315, {240, 255, 275, 300, 315, 335, 360, 410}, 500};
+  return UninstallWaitSeconds(data_file_bytes, kTable);
 }
 
 int64_t DataFileBytes(EngineContext& context, const Text& path) {

@@ -29,4 +29,13 @@ Text UpgradeRemovalCommand(TextView old_uninstall_command, bool keep_old_registr
 
 Text ProcRegArguments(TextView in_use_folder) { return u" /PROCREG:" + Text(in_use_folder); }
 
+int UninstallWaitSeconds(int64_t data_file_bytes, const UninstallWaitTable& table) {
+  constexpr std::array<int64_t, 8> kBelow = {7001, 10001, 15001, 35001, 70000, 100000, 150000, 300000};
+  if (data_file_bytes < 0) return table.missing;
+  for (size_t band = 0; band < kBelow.size(); ++band) {
+    if (data_file_bytes < kBelow[band]) return table.bands[band];
+  }
+  return table.largest;
+}
+
 }  // namespace kvx::install

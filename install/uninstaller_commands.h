@@ -2,6 +2,9 @@
 // command lines it starts it with and the signals it relies on afterwards.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "core/text.h"
 
 namespace kvx::install {
@@ -11,6 +14,17 @@ using text::TextView;
 
 // Held by the uninstaller while it works; the engine waits for it to vanish.
 inline constexpr char16_t kUninstallMutexName[] = u"KVXUNINSTALL";
+// How long the engine waits for the uninstaller's mutex, by the size of the
+// data file it works through: seconds when the file is missing, for each size
+// band (up to 7000 bytes, 10000, 15000, 35000, below 70000, 100000, 150000,
+// 300000) and above.
+struct UninstallWaitTable {
+  int missing;
+  std::array<int, 8> bands;
+  int largest;
+};
+int UninstallWaitSeconds(int64_t data_file_bytes, const UninstallWaitTable& table);
+
 // The uninstaller's exit code for a failed uninstall.
 inline constexpr int kUninstallFailedExitCode = 2;
 // Single argument that makes the uninstaller write the permissions tool to the temp folder.

@@ -16,17 +16,8 @@ constexpr uint32_t kPollMilliseconds = 1000;
 
 // Seconds the uninstaller may take, from the size of the data it works through.
 int WaitSeconds(int64_t data_size) {
-  if (data_size < 0) return 135;
-  struct Step {
-    int64_t below;
-    int seconds;
-  };
-  constexpr Step kSteps[] = {{7001, 60},   {10001, 75},   {15001, 95},   {35001, 120},
-                             {70000, 135}, {100000, 155}, {150000, 180}, {300000, 230}};
-  for (const Step& step : kSteps) {
-    if (data_size < step.below) return step.seconds;
-  }
-  return 320;
+  static constexpr UninstallWaitTable kTable{135, {60, 75, 95, 120, 135, 155, 180, 230}, 320};
+  return UninstallWaitSeconds(data_size, kTable);
 }
 
 bool UninstallerRuns(EngineContext& context) {
@@ -47,11 +38,6 @@ bool WaitForUninstaller(EngineContext& context, int seconds) {
     clock.Sleep(kPollMilliseconds);
   }
   return true;
-}
-
-void ShowUnlessVerySilent(EngineContext& context, const Text& message) {
-  context.settings.MessageText = message;
-  if (context.settings.RunMode != RunMode::kVerySilent) startup::ShowMessage(context, message);
 }
 
 // The hand-over is reversed where files wait in the temp folder; then the run ends.
@@ -86,13 +72,13 @@ void HandleUnfinishedRemoval(EngineContext& context, bool timed_out) {
                                    u"uninstaller may have experienced a crash."
                                  : u"CRITICAL ERROR: The OLD version could NOT be removed - the "
                                    u"uninstall kvxun information file still exists.");
-  ShowUnlessVerySilent(context, CrashMessage(context, timed_out));
+  startup::ShowMessageUnlessVerySilent(context, CrashMessage(context, timed_out));
   if (!UninstallerRuns(context) && !OldDataRemains(context)) {
     context.log.LogEvent(
         u"Surprise: There was one last check done and it turns out the uninstaller did indeed "
         u"finish in the time from the error message generation until now, so all seems to be "
         u"fine after all... Continuing install.");
-    ShowUnlessVerySilent(
+    startup::ShowMessageUnlessVerySilent(
         context,
         u"After you clicked OK on the previous message, one last check was done, and it appeared "
         u"that in the time it took for you to read that message that the old version's "
@@ -122,7 +108,7 @@ void RemoveOldVersion(EngineContext& context, bool keep_old_registry) {
     context.log.LogEvent(
         u"CRITICAL ERROR: The OLD version could NOT be removed - the uninstall either could not "
         u"be started or it failed!");
-    ShowUnlessVerySilent(context, ui::LangText(context, 87));
+    startup::ShowMessageUnlessVerySilent(context, ui::LangText(context, 87));
     EndFailedUpgrade(context, UpgradeFailure::kUninstallerFailed,
                      u"The OLD version of the program WAS FOUND, but could NOT be removed.",
                      ExitCode::kUpgradeUninstallerCrashed);

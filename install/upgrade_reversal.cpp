@@ -24,11 +24,6 @@ text::Text FirstLineOf(EngineContext& context, const text::Text& path) {
   return text::Trim(line);
 }
 
-void ShowUnlessVerySilent(EngineContext& context, const Text& message) {
-  context.settings.MessageText = message;
-  if (context.settings.RunMode != RunMode::kVerySilent) startup::ShowMessage(context, message);
-}
-
 Text CrashWording(UpgradeFailure failure) {
   return failure == UpgradeFailure::kUninstallerTimedOut ? u"crash (timeout)" : u"crash";
 }
@@ -48,20 +43,20 @@ bool UpgradeDataBelongsToThisProgram(EngineContext& context, const text::Text& f
 
 ReversalOutcome ReverseUpgradeHandOver(EngineContext& context, UpgradeFailure failure) {
   const Text folder = UpgradeTempFolderPath(context);
-  ShowUnlessVerySilent(context, ui::LangText(context, 88));
+  startup::ShowMessageUnlessVerySilent(context, ui::LangText(context, 88));
   context.log.LogEvent(
       u"Now attempting to put back the upgraded files from the temp folder back to the original "
       u"locations.");
   ReversalOutcome outcome;
   outcome.complete = PlaceUpgradeFiles(context, folder, true);
   if (outcome.complete) {
-    ShowUnlessVerySilent(context, u"The attempted upgrade reversal has completed successfully. "
+    startup::ShowMessageUnlessVerySilent(context, u"The attempted upgrade reversal has completed successfully. "
                                   u"When you click OK, Setup will end.");
     outcome.report = u"Upgrade failed due to apparent uninstaller " + CrashWording(failure) +
                      u", but attempted upgrade reversal completed successfully.";
   } else {
     // In very silent runs no one could answer a box: the error-return file carries it.
-    ShowUnlessVerySilent(
+    startup::ShowMessageUnlessVerySilent(
         context,
         u"The attempted upgrade reversal was NOT successful or was only partially successful.  "
         u"You may still have data in an intermediate state located at: " +

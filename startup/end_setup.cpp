@@ -44,6 +44,11 @@ void ShowMessage(EngineContext& context, text::TextView message) {
   ui::ShowNotice(context, request);
 }
 
+void ShowMessageUnlessVerySilent(EngineContext& context, text::TextView message) {
+  context.settings.MessageText = text::Text(message);
+  if (context.settings.RunMode != RunMode::kVerySilent) ShowMessage(context, message);
+}
+
 void FatalEnd(EngineContext& context, text::TextView message, text::TextView reason,
               ExitCode code, FatalDisplay display) {
   ui::CloseInstallingNotice(context);  // the message must not sit behind it

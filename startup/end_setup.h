@@ -14,6 +14,10 @@ namespace kvx::startup {
 // box before a language is loaded.
 void ShowMessage(EngineContext& context, text::TextView message);
 
+// MessageText = message, shown unless the run is very silent (nobody could
+// answer the box there).
+void ShowMessageUnlessVerySilent(EngineContext& context, text::TextView message);
+
 enum class FatalDisplay {
   kUnlessVerySilent,  // very silent runs write the error-return file instead
   kEveryMode,         // errors in the definition file and a few others always show

@@ -16,11 +16,6 @@ constexpr char16_t kFailedTail[] =
     u"Notepad) in the folder to determine the original filename/location of the file(s) and "
     u"manually restore to avoid losing data! When you click OK, Setup will end.";
 
-void ShowUnlessVerySilent(EngineContext& context, text::TextView message) {
-  context.settings.MessageText = text::Text(message);
-  if (context.settings.RunMode != RunMode::kVerySilent) ShowMessage(context, message);
-}
-
 // The run ends with the failed-upgrade code: the data still waits and the
 // caller must learn that. A very silent run has no one to read a box, so the
 // text goes to the error-return file instead.
@@ -49,7 +44,7 @@ void RecoverInterruptedUpgrade(EngineContext& context) {
   const auto folder = context.folders.TempFolder + u"\\" + install::kUpgradeTempFolder;
   if (!context.files.FolderExistsU(folder)) return;
   if (!install::UpgradeDataBelongsToThisProgram(context, folder)) return;
-  ShowUnlessVerySilent(context, text::Text(kIntro) +
+  ShowMessageUnlessVerySilent(context, text::Text(kIntro) +
                                     u"When you click OK, Setup is going to try to restore that "
                                     u"data to its original location. This may take anywhere from "
                                     u"a few seconds to several minutes - please be patient!");
@@ -58,7 +53,7 @@ void RecoverInterruptedUpgrade(EngineContext& context) {
       u"Interrupted upgrade: a previous upgrade installation left data in an intermediate "
       u"state in " + folder,
       u"Interrupted upgrade: the data was put back to its original locations"};
-  ShowUnlessVerySilent(context, u"The attempted upgrade reversal has completed successfully. When "
+  ShowMessageUnlessVerySilent(context, u"The attempted upgrade reversal has completed successfully. When "
                                 u"you click OK, Setup will continue.");
 }
 
