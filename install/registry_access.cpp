@@ -24,15 +24,19 @@ RegistryView View(const EngineContext& context) { return context.CurrentRegistry
 
 // The user's identity is on only for the access itself. An identity that was
 // already on stays on, so a bracket around a longer piece of work survives it.
+// HKEY_CURRENT_USER is mapped once per process, to the engine's own hive, so
+// while impersonating the access goes to the hive of the thread's identity.
 template <class Operation>
 auto InUserHive(EngineContext& context, RegistryRoot root, Operation operation) {
   if (root != RegistryRoot::kCurrentUser || !checks::ImpersonationWanted(context)) {
-    return operation();
+    return operation(root);
   }
   const bool started_here = !checks::Impersonating(context);
   // Starting and ending write their own log lines.
   if (started_here) checks::StartImpersonation(context);
-  auto result = operation();
+  const auto hive =
+      checks::Impersonating(context) ? RegistryRoot::kThreadUserHive : RegistryRoot::kCurrentUser;
+  auto result = operation(hive);
   if (started_here && checks::Impersonating(context)) checks::EndImpersonation(context);
   return result;
 }
@@ -121,7 +125,8 @@ void SetStatementRegistryView(EngineContext& context) {
 
 int ReadRegistryValue(EngineContext& context, RegistryRoot root, TextView key, TextView name,
                       RegistryData& value) {
-  return InUserHive(context, root, [&] { return ReadDirect(context, root, key, name, value); });
+  return InUserHive(context, root,
+                    [&](RegistryRoot hive) { return ReadDirect(context, hive, key, name, value); });
 }
 
 bool RegistryValueExists(EngineContext& context, RegistryRoot root, TextView key, TextView name,
@@ -130,12 +135,12 @@ bool RegistryValueExists(EngineContext& context, RegistryRoot root, TextView key
 }
 
 bool RegistryKeyExists(EngineContext& context, RegistryRoot root, TextView key) {
-  return InUserHive(context, root, [&] { return CanOpen(context, root, key); });
+  return InUserHive(context, root, [&](RegistryRoot hive) { return CanOpen(context, hive, key); });
 }
 
 int CreateRegistryKey(EngineContext& context, RegistryRoot root, TextView key) {
-  return InUserHive(context, root, [&] {
-    return static_cast<int>(context.platform.registry.CreateKey(root, key, View(context)));
+  return InUserHive(context, root, [&](RegistryRoot hive) {
+    return static_cast<int>(context.platform.registry.CreateKey(hive, key, View(context)));
   });
 }
 
@@ -146,10 +151,10 @@ int WriteRegistryValue(EngineContext& context, RegistryRoot root, TextView key, 
   const auto value = type == rt::kDword
                          ? platform::RegistryValue::Dword(static_cast<uint32_t>(data.number))
                          : platform::RegistryValue::String(text_data, type);
-  return InUserHive(context, root, [&] {
-    if (!CanOpen(context, root, key)) return static_cast<int>(we::kInvalidHandle);
+  return InUserHive(context, root, [&](RegistryRoot hive) {
+    if (!CanOpen(context, hive, key)) return static_cast<int>(we::kInvalidHandle);
     return static_cast<int>(
-        context.platform.registry.SetValue(root, key, name, View(context), value));
+        context.platform.registry.SetValue(hive, key, name, View(context), value));
   });
 }
 
@@ -157,16 +162,17 @@ int DeleteRegistryKey(EngineContext& context, RegistryRoot root, TextView parent
   const Text key = parent.empty() ? Text(name) : Text(parent) + u"\\" + Text(name);
   // Deleted in the view the parent was opened in, so a statement marked for
   // the other view removes the key it names and its undo record is true.
-  return InUserHive(context, root, [&] {
-    if (!CanOpen(context, root, parent)) return static_cast<int>(we::kInvalidHandle);
-    return static_cast<int>(context.platform.registry.DeleteKey(root, key, View(context)));
+  return InUserHive(context, root, [&](RegistryRoot hive) {
+    if (!CanOpen(context, hive, parent)) return static_cast<int>(we::kInvalidHandle);
+    return static_cast<int>(context.platform.registry.DeleteKey(hive, key, View(context)));
   });
 }
 
 int DeleteRegistryValue(EngineContext& context, RegistryRoot root, TextView key, TextView name) {
-  return InUserHive(context, root, [&] {
-    if (!CanOpen(context, root, key)) return static_cast<int>(we::kInvalidHandle);
-    return static_cast<int>(context.platform.registry.DeleteValue(root, key, name, View(context)));
+  return InUserHive(context, root, [&](RegistryRoot hive) {
+    if (!CanOpen(context, hive, key)) return static_cast<int>(we::kInvalidHandle);
+    return static_cast<int>(
+        context.platform.registry.DeleteValue(hive, key, name, View(context)));
   });
 }
 

@@ -120,5 +120,32 @@ TEST_F(RegistryAccessTest, UserHiveAccessIsBracketedByImpersonation) {
   EXPECT_TRUE(context.account.Impersonating);
 }
 
+// The engine runs with an administrator's credentials for the standard user
+// at the console: statements for HKEY_CURRENT_USER and their reads land in
+// that user's own hive, never in the administrator's.
+TEST_F(RegistryAccessTest, ImpersonatedAccessReachesTheLoggedOnUsersHive) {
+  sim.security.UseAdminCredentialsOnStandardDesktop();
+  for (const auto& process : sim.security.processes) {
+    if (process.owner != sim::SimSecurity::Owner::kConsoleUser) continue;
+    ASSERT_EQ(sim.security.DuplicateProcessToken(process.entry.id, context.account.UserToken), 0u);
+    break;
+  }
+  context.account.Impersonation = true;
+  uint32_t type = rt::kSz;
+  ASSERT_EQ(install::CreateRegistryKey(context, kUser, u"Software\\Demo"), 0);
+  ASSERT_EQ(install::WriteRegistryValue(context, kUser, u"Software\\Demo", u"Path",
+                                        RegistryData::FromText(u"C:\\Demo"), type),
+            0);
+  EXPECT_EQ(sim.registry.GetString(RegistryRoot::kThreadUserHive, u"Software\\Demo", u"Path"),
+            std::optional<std::u16string>(u"C:\\Demo"));
+  EXPECT_FALSE(sim.registry.HasKey(kUser, u"Software\\Demo"));
+  RegistryData read;
+  EXPECT_TRUE(install::RegistryValueExists(context, kUser, u"Software\\Demo", u"Path", read));
+  EXPECT_EQ(install::DeleteRegistryValue(context, kUser, u"Software\\Demo", u"Path"), 0);
+  EXPECT_EQ(install::DeleteRegistryKey(context, kUser, u"Software", u"Demo"), 0);
+  EXPECT_FALSE(sim.registry.HasKey(RegistryRoot::kThreadUserHive, u"Software\\Demo"));
+  EXPECT_FALSE(sim.security.impersonating());
+}
+
 }  // namespace
 }  // namespace kvx::testing
