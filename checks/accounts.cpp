@@ -96,10 +96,9 @@ void RememberFirstReadAllowNonAdmin(EngineContext& context) {
 
 bool AdminCheckBypassed(EngineContext& context) {
   auto& settings = context.settings;
-  if (startup::HasSwitch(settings.CommandArgs, u"/BYPASSADMINCHECK")) {
-    settings.BYPASSADMINCHECK = true;
-  }
-  return settings.BYPASSADMINCHECK;
+  settings.AdminCheckBypassed = settings.BYPASSADMINCHECK ||
+                                startup::HasSwitch(settings.CommandArgs, u"/BYPASSADMINCHECK");
+  return settings.AdminCheckBypassed;
 }
 
 void EvaluateAccount(EngineContext& context) {

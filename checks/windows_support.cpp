@@ -106,12 +106,12 @@ void MergePrerequisiteOsCodes(EngineContext& context) {
     prerequisites = &read;
   }
   for (const auto& prerequisite : *prerequisites) {
-    AppendMissingOsCodes(context.settings.NOINSTALLOS, prerequisite.no_install_os);
+    AppendMissingOsCodes(context.settings.RefusedWindowsCodes, prerequisite.no_install_os);
   }
 }
 
 bool IsRefusedWindows(EngineContext& context) {
-  const Text& list = context.settings.NOINSTALLOS;
+  const Text& list = context.settings.RefusedWindowsCodes;
   if (text::Trim(list).empty()) return false;
   return MatchOsCodes(context.system, ExpandServicePackCodes(list)) ||
          IsItanium(context.platform.system);

@@ -1,6 +1,5 @@
-// SetupSettings: one field per definition key (named like the key without its
-// colon) plus the run state of one engine run. Fields are added as the
-// subsystems that read them land.
+// SetupSettings: what the definition says and what one engine run decided,
+// kept apart so that re-reading the definition cannot undo a decision.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +30,10 @@ struct VideoResolution {
   int16_t Width = 0, Height = 0;
 };
 
-struct SetupSettings {
-  // --- run state ---
+// What the run decided: written by start-up and the install phases. The
+// settings passes never reset these, so a decision made before the second
+// pass survives it.
+struct RunState {
   kvx::RunMode RunMode = kvx::RunMode::kInteractive;
   kvx::ExitCode ExitCode = kvx::ExitCode::kSuccess;
   Text MessageText;
@@ -60,7 +61,6 @@ struct SetupSettings {
   Text OldOfficeFirstRunList;           // "ACCESSOFFICEFIRSTRUNADDED:" in its uninstall data
   bool UpgradeFolderUnavailable = false;
   Text WizardStyle = u"WIZARD1";
-  Text WizardVariant;  // "WIZARD4", "WIZARD5", "WIZARD6" or empty
   bool FormLoaded = false;
   Text WorkFolder;
   Text UserTempFolder;
@@ -85,11 +85,47 @@ struct SetupSettings {
   int16_t OldUninstallerMarker = 0;  // 1 the old uninstaller runs, 2 its progress step is made
   Text OpenProgramLevel;             // the end program's requested execution level, or empty
 
+
+  // --- decisions start-up adds to what the definition says ---
+  Text RefusedWindowsCodes;         // NOINSTALLOS plus ",ALL32BIT" and the prerequisites' codes
+  bool AdminCheckBypassed = false;  // BYPASSADMINCHECK:1 or "/BYPASSADMINCHECK"
+
+  // --- install sequence (install/install_sequence) ---
+  bool InstallInProgress = false;     // the install sequence has begun
+  bool InstallContinues = false;      // cleared only when the file phase refused the folder
+  bool CancelAllowed = false;         // the wizard's Cancel may act
+  bool UninstallFileWritten = false;  // from here on Cancel runs the uninstaller
+  bool UninstallerTakesOver = false;  // a failure from here on is undone by the uninstaller
+  bool FileCopyAborted = false;       // the file phase may not place files in the folder
+  int64_t MoveThreshold = 0;          // 0 copy; 1 move every file; else move larger files
+  bool NoRestorePoint = false;
+  int32_t RestorePointSequence = 0;   // of the open restore point; 0 when none
+  bool ProgressEnabled = false;       // progress steps are made (a wizard window exists)
+  Text UninstallerTempCopy;           // temp folder + "\S-" + uninstaller file name
+  bool ForceRestorePoint = false;     // the wizard's hidden key asked for a restore point
+  Text OldUninstallDataPath;          // the patched program's uninstall data file
+
+
+  // --- shortcuts (install/links) ---
+  Text LinkScope;                  // "ALL", "USER" or empty: the scope the link keywords use
+  bool NoUacTasksPrepared = false;  // a task was prepared for a <NOUAC> link
+  // The wizard's shortcut check boxes as the user left them; unset until a
+  // wizard sets them, and then the ...CHECKVALUE: states count.
+  std::optional<bool> ProgramsCheckChoice;
+  std::optional<bool> StartMenuCheckChoice;
+  std::optional<bool> DesktopCheckChoice;
+  Text OldProgramName;  // NAME: in the found installation's uninstall data
+};
+
+// What the definition says: one field per key, named like the key without its
+// colon. Only the settings passes reset and read them.
+struct DefinitionSettings {
   // --- definition keys ---
   Text NAME;
   Text VERSION;  // keeps its leading blank: " 2.5"
   Text TYPE = u"Application";
   Text GUITYPE = u"AUTO";  // after the first pass: the mapped wizard style
+  Text WizardVariant;      // "WIZARD4", "WIZARD5", "WIZARD6" or empty
   Text WIZARDLEFTIMAGE;   // full path of the picture; empty: built-in
   Text WIZARDSMALLIMAGE;  // full path of the picture; empty: built-in
   Text USELANGUAGE;
@@ -124,30 +160,6 @@ struct SetupSettings {
   Text OPENPROGRAM;
   Text OPENREADME;
   Text ARPICON;
-
-  // --- install sequence (install/install_sequence) ---
-  bool InstallInProgress = false;     // the install sequence has begun
-  bool InstallContinues = false;      // cleared only when the file phase refused the folder
-  bool CancelAllowed = false;         // the wizard's Cancel may act
-  bool UninstallFileWritten = false;  // from here on Cancel runs the uninstaller
-  bool FileCopyAborted = false;       // the file phase may not place files in the folder
-  int64_t MoveThreshold = 0;          // 0 copy; 1 move every file; else move larger files
-  bool NoRestorePoint = false;
-  int32_t RestorePointSequence = 0;   // of the open restore point; 0 when none
-  bool ProgressEnabled = false;       // progress steps are made (a wizard window exists)
-  Text UninstallerTempCopy;           // temp folder + "\S-" + uninstaller file name
-  bool ForceRestorePoint = false;     // the wizard's hidden key asked for a restore point
-  Text OldUninstallDataPath;          // the patched program's uninstall data file
-
-  // --- shortcuts (install/links) ---
-  Text LinkScope;                  // "ALL", "USER" or empty: the scope the link keywords use
-  bool NoUacTasksPrepared = false;  // a task was prepared for a <NOUAC> link
-  // The wizard's shortcut check boxes as the user left them; unset until a
-  // wizard sets them, and then the ...CHECKVALUE: states count.
-  std::optional<bool> ProgramsCheckChoice;
-  std::optional<bool> StartMenuCheckChoice;
-  std::optional<bool> DesktopCheckChoice;
-  Text OldProgramName;  // NAME: in the found installation's uninstall data
 
   // --- definition keys read by the settings passes (not listed above) ---
   // <PROGRAMINFO>
@@ -231,5 +243,7 @@ struct SetupSettings {
   bool ACLFORCE32USE = false;  // read, no effect
   bool PNORAND = false;        // read, no effect
 };
+
+struct SetupSettings : RunState, DefinitionSettings {};
 
 }  // namespace kvx

@@ -19,7 +19,7 @@ void ReadGuiType(const KeyRead& r) {
   s.GUITYPE = value;
 }
 
-void ResetGuiType(SetupSettings& s) {
+void ResetGuiType(DefinitionSettings& s) {
   s.GUITYPE = u"AUTO";
   s.WizardVariant.clear();
 }

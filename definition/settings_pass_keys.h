@@ -27,7 +27,7 @@ struct KeyRead {
 };
 
 using KeyReader = void (*)(const KeyRead&);
-using KeyReset = void (*)(SetupSettings&);
+using KeyReset = void (*)(DefinitionSettings&);
 
 constexpr uint8_t kFirstPass = 1, kSecondPass = 2, kBothPasses = 3;
 
@@ -40,7 +40,7 @@ struct KeyRule {
 };
 
 // The value forms shared by the sections.
-const SetupSettings& DefaultSettings();
+const DefinitionSettings& DefaultSettings();
 // Leading number rounded half to even; outside 16 bits the run ends.
 int16_t NumberValue(EngineContext& context, text::TextView value);
 // "Setup Error: The Setup definition file is missing some of the values it needs."
@@ -49,7 +49,7 @@ int16_t NumberValue(EngineContext& context, text::TextView value);
 [[noreturn]] void RejectDefinition(EngineContext& context, text::TextView message);
 
 template <auto Field>
-void ResetField(SetupSettings& s) {
+void ResetField(DefinitionSettings& s) {
   s.*Field = DefaultSettings().*Field;
 }
 template <auto Field>

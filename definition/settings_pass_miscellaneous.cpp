@@ -19,7 +19,7 @@ void ReadOpenOffer(const KeyRead& r) {
   s.*Path = marker == text::npos ? rest : text::Trim(text::TextView(rest).substr(0, marker));
 }
 template <auto Path, auto Checked>
-void ResetOpenOffer(SetupSettings& s) {
+void ResetOpenOffer(DefinitionSettings& s) {
   ResetField<Path>(s);
   ResetField<Checked>(s);
 }
@@ -80,7 +80,7 @@ void ReadInstDiag(const KeyRead& r) {
   s.INSTDIAG = r.UpperRest();
   s.SysFileDiagnostics = text::Contains(s.INSTDIAG, u"SYSFILE");
 }
-void ResetInstDiag(SetupSettings& s) {
+void ResetInstDiag(DefinitionSettings& s) {
   s.INSTDIAG.clear();
   s.SysFileDiagnostics = false;
 }

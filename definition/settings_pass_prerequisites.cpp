@@ -42,7 +42,7 @@ void ReadCpuAll(const KeyRead& r) {
   ReadSpeed(r, u"CPUALL");
   r.settings().CPUALL = true;
 }
-void ResetCpu(SetupSettings& s) {
+void ResetCpu(DefinitionSettings& s) {
   s.CPU.clear();
   s.CPUALL = false;
 }
@@ -68,7 +68,7 @@ void RejectRetiredKey(const KeyRead& r, text::TextView key_name) {
 void RejectDotNet(const KeyRead& r) { RejectRetiredKey(r, u"DOTNETVERSION"); }
 void RejectIe(const KeyRead& r) { RejectRetiredKey(r, u"IEVERSION"); }
 void RejectFlash(const KeyRead& r) { RejectRetiredKey(r, u"FLASHOCXVERSION"); }
-void NoReset(SetupSettings&) {}
+void NoReset(DefinitionSettings&) {}
 
 // The account keys are decided once, by the account evaluation between the
 // passes; the second pass leaves them alone.

@@ -66,7 +66,7 @@ void ReadInstallAs64Bit(const KeyRead& r) {
   if (s.INSTALLAS64BIT) s.PROCESSREGISTRYAS64BIT = true;
 }
 
-void ResetPatchTargets(SetupSettings& s) { s.PatchTargets.clear(); }
+void ResetPatchTargets(DefinitionSettings& s) { s.PatchTargets.clear(); }
 
 const KeyRule kProgramInfoKeys[] = {
     {u"NAME:", &ReadTextInto<&S::NAME>, &ResetField<&S::NAME>, kBothPasses, true},

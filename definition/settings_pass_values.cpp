@@ -3,8 +3,8 @@
 
 namespace kvx::definition::settings {
 
-const SetupSettings& DefaultSettings() {
-  static const SetupSettings defaults;
+const DefinitionSettings& DefaultSettings() {
+  static const DefinitionSettings defaults;
   return defaults;
 }
 

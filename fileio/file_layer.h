@@ -91,6 +91,10 @@ class FileLayer {
   void OpenForAppend(TextView path, int slot, int encoding = kDetect, bool write_bom = true);
   void PrintU(int slot, TextView text, int encoding = kDetect, bool newline = true);
   void WriteTextFile(TextView path, TextView text, int encoding = kDetect, bool write_bom = true);
+  // The whole file written beside the old one and swapped in, so that a
+  // crash leaves the old file or the new one, never a part or none. The old
+  // file's attributes are kept.
+  void ReplaceTextFile(TextView path, TextView text, int encoding = kDetect);
   void CloseU(int slot);
 
   // --- binary ---

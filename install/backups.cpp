@@ -43,11 +43,13 @@ void DropIndexLine(EngineContext& context, const SetKind& kind, const Text& back
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k));
     break;
   }
+  Text joined;
+  for (const Text& line : lines) joined.append(line).append(u"\r\n");
   auto& files = context.files;
+  files.ReplaceTextFile(path, joined);
   const int slot = files.FreeFileU();
-  files.OpenForOutput(path, slot);
+  files.OpenForAppend(path, slot);
   kind.set.index_slot = slot;
-  for (const Text& line : lines) files.PrintU(slot, line);
 }
 
 void RemoveEmptiedSet(EngineContext& context, const SetKind& kind) {

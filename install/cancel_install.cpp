@@ -1,8 +1,7 @@
 #include "install/cancel_install.h"
 
+#include "install/install_failure.h"
 #include "install/rollback.h"
-#include "install/run_program.h"
-#include "install/uninstaller_commands.h"
 #include "startup/end_setup.h"
 #include "ui/lang_text.h"
 
@@ -22,17 +21,6 @@ void ShowCancelled(EngineContext& context) {
   startup::ShowMessage(context, ui::LangText(context, kCancelledText));
 }
 
-// The uninstaller reads the data file just written and removes everything.
-bool RunNewUninstaller(EngineContext& context) {
-  const auto& records = context.Records;
-  if (records.UninstallerPath.empty()) return false;
-  RunProgramOptions options;
-  options.program = records.UninstallerPath;
-  options.arguments = AutoUninstallArguments(records.UninstallDataPath);
-  options.wait = true;
-  return RunProgramEx(context, options);
-}
-
 }  // namespace
 
 bool CancelInstall(EngineContext& context) {
@@ -43,7 +31,7 @@ bool CancelInstall(EngineContext& context) {
     context.log.CloseInstallLog();
     context.log.DiscardInstallLog();
     // Without a started uninstaller nothing was undone: no "cancelled" message then.
-    if (RunNewUninstaller(context)) ShowCancelled(context);
+    if (RunNewUninstaller(context, context.Records.UninstallDataPath)) ShowCancelled(context);
   } else {
     RollbackInstall(context);
     context.log.CloseInstallLog();

@@ -3,6 +3,7 @@
 #include "checks/included_installers.h"
 #include "definition/program_paths.h"
 #include "install/add_remove_entry.h"
+#include "install/install_failure.h"
 #include "install/install_sequence_internal.h"
 #include "install/links.h"
 #include "install/progress.h"
@@ -14,10 +15,12 @@ namespace kvx::install {
 
 using namespace sequence;
 
+namespace {
+
 // The phases in their fixed order. Cancel can act at every progress step and
 // message pump until the Cancel window closes (CancelAllowed false) between the
 // uninstall file path and the written uninstall data file.
-void RunInstallation(EngineContext& context) {
+void RunPhases(EngineContext& context) {
   auto& settings = context.settings;
   auto& log = context.log;
   BeginInstallation(context);
@@ -76,6 +79,7 @@ void RunInstallation(EngineContext& context) {
     CreateLinks(context);
     log.LogLine(u"");
   });
+  HandUndoToUninstaller(context);
   RunRegistryPhase(context);
   ProcessAclItems(context);
   ScheduleInUseFolderRemoval(context);
@@ -95,6 +99,21 @@ void RunInstallation(EngineContext& context) {
   CompleteInstallation(context);
   ProgressStep(context);
   settings.InstallInProgress = false;
+}
+
+}  // namespace
+
+// An error no phase handles still undoes the install before the run reports it.
+void RunInstallation(EngineContext& context) {
+  try {
+    RunPhases(context);
+  } catch (const std::exception& error) {
+    if (context.settings.InstallInProgress) {
+      context.log.LogEvent(u"ERROR: An unexpected error stopped the installation - it is undone.");
+      UndoFailedInstallation(context);
+    }
+    throw;
+  }
 }
 
 }  // namespace kvx::install

@@ -4,6 +4,7 @@
 #include "checks/impersonation.h"
 #include "definition/resolve_folders.h"
 #include "install/execution_level.h"
+#include "install/install_failure.h"
 #include "install/install_sequence_internal.h"
 #include "install/patch_record.h"
 #include "install/uninstall_data.h"
@@ -125,9 +126,16 @@ void ExecutionLevelPhase(EngineContext& context) {
   });
 }
 
+// Without its data file the program could be neither uninstalled nor
+// upgraded: the install fails and is undone.
 void WriteUninstallInfoPhase(EngineContext& context) {
   if (!HasUninstallSupport(context) && context.settings.NOWRITEKVXFILES) return;
-  Bracketed(context, u"Writing Uninstall Info File", [&] { WriteUninstallData(context); });
+  bool written = false;
+  Bracketed(context, u"Writing Uninstall Info File",
+            [&] { written = WriteUninstallData(context); });
+  if (written) return;
+  context.log.LogEvent(u"ERROR: " + Text(kUninstallDataErrorMessage));
+  EndFailedInstallation(context);
 }
 
 // The patch record is written after the uninstall data, which must still

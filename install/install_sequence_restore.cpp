@@ -10,6 +10,7 @@ namespace {
 constexpr uint32_t kBeginSystemChange = 100;
 constexpr uint32_t kEndSystemChange = 101;
 constexpr uint32_t kApplicationInstall = 0;
+constexpr uint32_t kCancelledOperation = 13;
 // The description field holds 256 characters with its terminating zero.
 constexpr size_t kMaxDescription = 255;
 
@@ -29,6 +30,33 @@ bool IsWindows8OrLater(const SystemFacts& system) {
 void LogSuccess(EngineContext& context, TextView line) {
   context.log.LogEvent(line);
   if (IsWindows8OrLater(context.system)) context.log.LogEvent(kWindows8Note);
+}
+
+// An open point ended as cancelled is discarded by Windows; a finalized one
+// must be removed by its number.
+bool RemoveRestorePoint(EngineContext& context, int64_t sequence) {
+  auto& s = context.settings;
+  auto& shell = context.platform.shell;
+  if (s.RestorePointSequence != 0) {
+    int64_t open = s.RestorePointSequence;
+    s.RestorePointSequence = 0;
+    const bool cancelled = shell.SetRestorePoint(kEndSystemChange, kCancelledOperation, u"", open);
+    context.log.LogEvent(cancelled ? u"Restore Point cancelled"
+                                   : u"Restore Point cancellation failed (okay for non-Admins)");
+    return cancelled;
+  }
+  platform::WinError error = 0;
+  switch (shell.RemoveRestorePoint(sequence, error)) {
+    case platform::Shell::RestorePointRemoval::kRemoved:
+      context.log.LogEvent(u"Restore Point removed");
+      return true;
+    case platform::Shell::RestorePointRemoval::kFailed:
+      context.log.LogEvent(u"Restore Point removal failed: error " + text::FromInt(error));
+      return false;
+    case platform::Shell::RestorePointRemoval::kUnavailable: break;
+  }
+  context.log.LogEvent(u"Restore Point removal is not available on this system - skipped");
+  return false;
 }
 
 }  // namespace
@@ -55,6 +83,12 @@ void BeginRestorePoint(EngineContext& context) {
     begun = context.platform.shell.SetRestorePoint(kBeginSystemChange, kApplicationInstall,
                                                    description, sequence);
     if (begun) s.RestorePointSequence = static_cast<int32_t>(sequence);
+  }
+  if (s.RestorePointSequence != 0) {
+    context.Records.Undo.RemoveRestorePoint = [sequence = s.RestorePointSequence](
+                                                  EngineContext& run) {
+      return RemoveRestorePoint(run, sequence);
+    };
   }
   if (begun) {
     LogSuccess(context, u"Restore Point created successfully");

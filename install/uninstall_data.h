@@ -31,9 +31,10 @@ void SeedUninstallRecords(EngineContext& context);
 // The file's lines, in order, without line breaks.
 std::vector<Text> UninstallDataLines(EngineContext& context);
 
-// Writes the file, hidden and read-only. A failure is shown to the user and
-// the install goes on. Returns whether the file was written.
+// Writes the file at Records.UninstallDataPath, hidden and read-only, or at
+// another path. Returns whether the file was written.
 bool WriteUninstallData(EngineContext& context);
+bool WriteUninstallDataFile(EngineContext& context, TextView path);
 
 // True when the path is on the KEEP list; logs the warning then.
 bool IsKeptFile(EngineContext& context, TextView path);

@@ -1,6 +1,5 @@
 // Choosing the uninstall data file's name and writing the file.
 #include "install/uninstall_data_internal.h"
-#include "startup/end_setup.h"
 
 namespace kvx::install {
 namespace {
@@ -96,16 +95,17 @@ std::vector<Text> UninstallDataLines(EngineContext& context) {
 }
 
 bool WriteUninstallData(EngineContext& context) {
-  const Text& path = context.Records.UninstallDataPath;
+  return WriteUninstallDataFile(context, context.Records.UninstallDataPath);
+}
+
+bool WriteUninstallDataFile(EngineContext& context, TextView path) {
   try {
     // One write of the whole text: the same bytes as line-by-line output.
-    context.files.WriteTextFile(path, uninstall_data::JoinLines(UninstallDataLines(context)));
+    context.files.ReplaceTextFile(path, uninstall_data::JoinLines(UninstallDataLines(context)));
+    context.files.SetAttrU(path, kHiddenReadOnly);
   } catch (const FileError&) {
-    context.settings.MessageText = kUninstallDataErrorMessage;
-    startup::ShowMessage(context, kUninstallDataErrorMessage);
     return false;
   }
-  context.files.SetAttrU(path, kHiddenReadOnly);
   return true;
 }
 

@@ -15,8 +15,6 @@ using uninstall_data::Lines;
 constexpr int kPatchFailureText = 37;
 constexpr char16_t kPatchFailureReason[] =
     u"Could not modify the uninstall settings file for the program to patch.";
-constexpr uint32_t kHiddenReadOnly =
-    platform::file_attribute::kHidden | platform::file_attribute::kReadOnly;
 
 Lines ChainPatchUninstall(const Lines& original, const Text& command) {
   Lines lines;
@@ -37,21 +35,6 @@ Lines ChainPatchUninstall(const Lines& original, const Text& command) {
   // A file cut short before its end line still gets the chained uninstall.
   if (!chained) lines.insert(lines.end(), {u"<RUNPROGRAMS>", command, u"</RUNPROGRAMS>"});
   return lines;
-}
-
-// The program's file keeps its attributes; only its content changes.
-void ReplaceDataFile(EngineContext& context, TextView path, const Text& replacement) {
-  auto& files = context.files;
-  const uint32_t attributes = files.GetAttr(path);
-  files.SetAttrU(path, platform::file_attribute::kNormal);
-  files.Kill(path);
-  fileio::CopyOptions plain;
-  if (!files.BestFileCopy(replacement, path, plain)) {
-    throw FileError(kGeneralFileError, u"PatchUninstallData",
-                    u"The uninstall settings file could not be replaced.");
-  }
-  if (!files.SetAttrU(path, attributes)) files.SetAttrU(path, kHiddenReadOnly);
-  files.Kill(replacement);
 }
 
 [[noreturn]] void FailPatch(EngineContext& context, const FileError& error,
@@ -84,14 +67,13 @@ void PatchUninstallData(EngineContext& context, TextView path,
   const Text command = AutoUninstallCommand(
       own_uninstaller.empty() ? context.settings.OldUninstallerPath : own_uninstaller,
       context.Records.UninstallDataPath);
-  const Text temporary = context.folders.ProgramFolder + u"\\untemp.dat";
   try {
     fileio::TextEncoding encoding = fileio::TextEncoding::kAnsi;
     const Lines original = uninstall_data::ReadTextLines(context, path, &encoding);
-    context.files.WriteTextFile(temporary,
-                                uninstall_data::JoinLines(ChainPatchUninstall(original, command)),
-                                static_cast<int>(encoding));
-    ReplaceDataFile(context, path, temporary);
+    // The program's file keeps its attributes; only its content changes.
+    context.files.ReplaceTextFile(
+        path, uninstall_data::JoinLines(ChainPatchUninstall(original, command)),
+        static_cast<int>(encoding));
   } catch (const FileError& error) {
     FailPatch(context, error, rollback);
   }

@@ -125,7 +125,7 @@ class HeaderWriter {
     Add(OsVersionLine(system));
     Add(system.Is64BitWindows ? u"Running Under 64-Bit Windows: Yes"
                               : u"Running Under 64-Bit Windows: No");
-    if (text::ToUpper(settings_.NOINSTALLOS).find(u"ALL32BIT") != Text::npos) {
+    if (text::ContainsNoCase(settings_.RefusedWindowsCodes, u"ALL32BIT")) {
       Add(u"THIS IS A 64-BIT OS ONLY INSTALL!");
     }
     Add(u"DEP Policy: " + DepPolicyText(settings_.DepPolicy));
@@ -141,7 +141,7 @@ class HeaderWriter {
 
   void User() {
     AddThenEmpty(u"**USER INFO**");
-    AddAll(AccountLines(context_.account, settings_.BYPASSADMINCHECK,
+    AddAll(AccountLines(context_.account, settings_.AdminCheckBypassed,
                         context_.system.IsWindowsNt));
     AddThenEmpty(u"Installation Mode: " + InstallModeText(context_.account.InstallMode));
   }

@@ -66,6 +66,10 @@ class FileSystem {
   virtual WinError CopyFile(TextView source, TextView target, bool fail_if_exists) = 0;
   // MoveFileExW with MOVEFILE_COPY_ALLOWED (and, when asked, delay until restart).
   virtual WinError MoveFile(TextView source, TextView target, bool delay_until_restart) = 0;
+  // MoveFileExW with MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH, on
+  // one volume: afterwards the target is the old file or the new one, never
+  // neither. A read-only target is refused.
+  virtual WinError ReplaceFile(TextView replacement, TextView target) = 0;
   // SHFileOperationW FO_MOVE with the silent flags; returns 0 only when the move
   // happened and was not aborted.
   virtual WinError ShellMove(TextView source, TextView target) = 0;

@@ -64,6 +64,10 @@ class Shell {
   // False when the call failed or the service is unavailable.
   virtual bool SetRestorePoint(uint32_t event_type, uint32_t point_type, TextView description,
                                int64_t& sequence) = 0;
+  // SRRemoveRestorePoint. kUnavailable where the function is missing or is a
+  // placeholder that would end the process if called.
+  enum class RestorePointRemoval { kRemoved, kFailed, kUnavailable };
+  virtual RestorePointRemoval RemoveRestorePoint(int64_t sequence, WinError& error) = 0;
 };
 
 }  // namespace kvx::platform

@@ -27,7 +27,9 @@ constexpr int kUpdateModuleResource = 16;
 void TestRedirectionSwitch(EngineContext& context) {
   auto& s = context.settings;
   if (!s.INSTALLAS64BIT) return;
-  if (!text::ContainsNoCase(s.NOINSTALLOS, u"ALL32BIT")) s.NOINSTALLOS += u",ALL32BIT";
+  if (!text::ContainsNoCase(s.RefusedWindowsCodes, u"ALL32BIT")) {
+    s.RefusedWindowsCodes += u",ALL32BIT";
+  }
   if (!context.system.Is64BitWindows) return;
   if (!checks::DisableFileSystemRedirection(context) ||
       !checks::RevertFileSystemRedirection(context)) {
@@ -41,8 +43,7 @@ void TestRedirectionSwitch(EngineContext& context) {
 
 void RejectConflictingAdminSettings(EngineContext& context) {
   const auto& s = context.settings;
-  const bool bypass = s.BYPASSADMINCHECK || HasSwitch(s.CommandArgs, u"/BYPASSADMINCHECK");
-  if (!bypass || s.ALLOWNONADMIN != 1) return;
+  if (!checks::AdminCheckBypassed(context) || s.ALLOWNONADMIN != 1) return;
   FatalEnd(context,
            u"KVXSET.DAT ERROR: You cannot use the BYPASSADMINCHECK:1 setting if you also use the "
            u"ALLOWNONADMIN:1 setting.  If you want to allow a non-admin to install, just use the "
@@ -135,6 +136,7 @@ void InitialLoad(EngineContext& context) {
   auto& s = context.settings;
   ReadBuilderVersion(context);
   s.InstallSourceFolder = definition::WithoutTrailingBackslash(s.SetupFolder);
+  s.RefusedWindowsCodes = s.NOINSTALLOS;
   if (!s.OSDIAG.empty()) checks::DetectOperatingSystem(context);
   checks::CheckWindowsSupport(context);
   TestRedirectionSwitch(context);

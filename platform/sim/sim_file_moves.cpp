@@ -110,6 +110,26 @@ WinError SimFileSystem::MoveFile(TextView source, TextView target, bool delay_un
   return we::kSuccess;
 }
 
+WinError SimFileSystem::ReplaceFile(TextView replacement, TextView target) {
+  if (TakeInjected("ReplaceFile")) return injected_;
+  Located from, to;
+  if (WinError error = LocateForCall(replacement, from)) return error;
+  if (!from.node) return MissingError(from);
+  if (from.node->IsFolder()) return we::kAccessDenied;
+  if (SubtreeBusy(from)) return we::kSharingViolation;
+  if (WinError error = LocateForCall(target, to)) return error;
+  if (!to.parent) return we::kPathNotFound;
+  if (to.root != from.root) return kNotSameDevice;
+  if (to.node == from.node) return we::kSuccess;
+  if (to.node) {
+    if (to.node->IsFolder() || (to.node->attributes & fa::kReadOnly)) return we::kAccessDenied;
+    if (SubtreeBusy(to)) return we::kSharingViolation;
+    Detach(to);
+  }
+  Attach(to, Detach(from));
+  return we::kSuccess;
+}
+
 WinError SimFileSystem::ShellMove(TextView source, TextView target) {
   if (TakeInjected("ShellMove")) return injected_;
   Located from, to;

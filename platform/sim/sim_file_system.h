@@ -43,6 +43,7 @@ class SimFileSystem : public platform::FileSystem {
   WinError SetAttributes(TextView path, uint32_t attributes) override;
   WinError CopyFile(TextView source, TextView target, bool fail_if_exists) override;
   WinError MoveFile(TextView source, TextView target, bool delay_until_restart) override;
+  WinError ReplaceFile(TextView replacement, TextView target) override;
   WinError ShellMove(TextView source, TextView target) override;
   WinError DeleteFile(TextView path) override;
   WinError CreateDirectory(TextView path) override;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -92,8 +93,12 @@ class SimShell : public platform::Shell {
     Text description;
     int64_t sequence = 0;  // as passed in
   };
+  RestorePointRemoval RemoveRestorePoint(int64_t sequence, WinError& error) override;
   std::vector<RestoreCall> restore_calls;
+  std::vector<int64_t> removed_restore_points;
+  std::set<int64_t> restore_points;  // begun and not removed
   bool restore_available = true;     // false: every call fails (no service, no rights)
+  bool restore_removal_available = true;  // false: the removal function is missing
   int64_t next_restore_sequence = 41;
   int association_notifications = 0;
 

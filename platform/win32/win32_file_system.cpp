@@ -138,6 +138,12 @@ WinError Win32FileSystem::MoveFile(TextView source, TextView target, bool delay_
                               MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING));
 }
 
+// No MOVEFILE_COPY_ALLOWED: a copy across volumes could leave half a file.
+WinError Win32FileSystem::ReplaceFile(TextView replacement, TextView target) {
+  return ResultOf(MoveFileExW(WideArg(replacement), WideArg(target),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
 WinError Win32FileSystem::ShellMove(TextView source, TextView target) {
   constexpr FILEOP_FLAGS kSilentMove = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR |
                                        FOF_NOERRORUI | FOF_NOCOPYSECURITYATTRIBS;  // 3604

@@ -26,6 +26,7 @@ class Win32Shell final : public platform::Shell {
 
   // --- install sequence (win32_shell_restore.cpp) ---
   void NotifyAssociationsChanged() override;
+  RestorePointRemoval RemoveRestorePoint(int64_t sequence, platform::WinError& error) override;
   bool SetRestorePoint(uint32_t event_type, uint32_t point_type, text::TextView description,
                        int64_t& sequence) override;
 };

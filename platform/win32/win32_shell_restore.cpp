@@ -30,4 +30,18 @@ bool Win32Shell::SetRestorePoint(uint32_t event_type, uint32_t point_type,
   return true;
 }
 
+// Wine exports the function as a placeholder that raises an exception when
+// called; a process running on Wine therefore skips it.
+platform::Shell::RestorePointRemoval Win32Shell::RemoveRestorePoint(int64_t sequence,
+                                                                    platform::WinError& error) {
+  using RemoveRestorePointFunction = DWORD(WINAPI*)(DWORD);
+  const auto remove =
+      SystemProc<RemoveRestorePointFunction>(L"srclient.dll", "SRRemoveRestorePoint");
+  if (!remove || FindSystemProc(L"ntdll.dll", "wine_get_version")) {
+    return RestorePointRemoval::kUnavailable;
+  }
+  error = remove(static_cast<DWORD>(sequence));
+  return error == ERROR_SUCCESS ? RestorePointRemoval::kRemoved : RestorePointRemoval::kFailed;
+}
+
 }  // namespace kvx::win32

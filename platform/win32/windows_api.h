@@ -31,6 +31,7 @@
 #undef MessageBox
 #undef MessageBoxIndirect
 #undef MoveFile
+#undef ReplaceFile
 #undef RemoveDirectory
 #undef SetCurrentDirectory
 #undef ShellExecute

@@ -151,7 +151,7 @@ TEST_F(AccountsTest, BypassCountsAsAdministratorWithoutAsking) {
   sim.security.UseStandardUser();
   context.settings.CommandArgs = u"/s /bypassadmincheck";
   checks::EvaluateAccount(context);
-  EXPECT_TRUE(context.settings.BYPASSADMINCHECK);
+  EXPECT_TRUE(context.settings.AdminCheckBypassed);
   EXPECT_TRUE(context.account.IsAdmin);
   EXPECT_EQ(context.account.InstallScope, 1);
   EXPECT_TRUE(context.account.AccountName.empty());

@@ -337,10 +337,10 @@ TEST_F(RequirementCheckTest, NoInstallOsMatching) {
   for (const Case& c : cases) {
     SetOs(c.major, c.minor, c.build);
     context.system.ServicePackMajor = c.major == 6 ? 1 : 0;
-    context.settings.NOINSTALLOS = c.list;
+    context.settings.RefusedWindowsCodes = c.list;
     EXPECT_EQ(EndCode([&] { CheckNoInstallOs(context); }), c.code) << text::ToUtf8(c.list);
   }
-  context.settings.NOINSTALLOS = u"10";
+  context.settings.RefusedWindowsCodes = u"10";
   context.settings.CommandArgs = u"/BYPASSCHECKS";
   EXPECT_EQ(EndCode([&] { CheckNoInstallOs(context); }), kReturned);
 }
@@ -348,9 +348,9 @@ TEST_F(RequirementCheckTest, NoInstallOsMatching) {
 TEST_F(RequirementCheckTest, ItaniumCountsAsAMatchOfAnyList) {
   SetOs(10, 0, 19045);
   sim.system.SetEnvironment(u"PROCESSOR_ARCHITEW6432", u"IA64");
-  context.settings.NOINSTALLOS = u"XP";
+  context.settings.RefusedWindowsCodes = u"XP";
   EXPECT_TRUE(IsRefusedWindows(context));
-  context.settings.NOINSTALLOS = u"";
+  context.settings.RefusedWindowsCodes = u"";
   EXPECT_FALSE(IsRefusedWindows(context));
 }
 
@@ -366,9 +366,9 @@ TEST_F(RequirementCheckTest, PrerequisiteCodesJoinTheList) {
   context.DefinitionLines = {u"<PREREQUISITES>", u"CUSTOMPREREQUISITE:Runtime",
                              u"NOINSTALLOS:XP,10", u"/CUSTOMPREREQUISITE", u"</PREREQUISITES>"};
   definition::FindSections(context);
-  context.settings.NOINSTALLOS = u"XP";
+  context.settings.RefusedWindowsCodes = u"XP";
   MergePrerequisiteOsCodes(context);
-  EXPECT_EQ(context.settings.NOINSTALLOS, u"XP,10");
+  EXPECT_EQ(context.settings.RefusedWindowsCodes, u"XP,10");
 }
 
 }  // namespace

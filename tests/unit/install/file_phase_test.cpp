@@ -51,7 +51,7 @@ TEST(FilePhaseSingleFiles, AFailedCopyIsAnErrorOfItsItem) {
   for (const auto& c : cases) {
     FilePhaseFixture run;
     const bool disk_full = c.failure == Failure::kDiskFull;
-    const Text folder = disk_full ? Text(u"D:\Data") : Text(kProgram);
+    const Text folder = disk_full ? Text(u"D:\\Data") : Text(kProgram);
     const Text target = In(folder, u"a.txt");
     if (disk_full) {
       run.sim.files.AddDrive(u"D:");
@@ -73,7 +73,9 @@ TEST(FilePhaseSingleFiles, AFailedCopyIsAnErrorOfItsItem) {
     run.sim.ui.on_pump = nullptr;
     run.sim.files.AllowAccess(target);
     EXPECT_EQ(run.Exists(target), c.original != nullptr) << c.what;
-    if (c.original) EXPECT_EQ(run.Read(target), c.original) << c.what;
+    if (c.original) {
+      EXPECT_EQ(run.Read(target), c.original) << c.what;
+    }
     EXPECT_FALSE(run.Installed(target)) << c.what;
     EXPECT_TRUE(run.LoggedInOrder({" - Warning: File was not copied successfully.",
                                    " - ERROR: The file could not be copied - it is not installed."}))

@@ -83,4 +83,14 @@ class SequenceFixture : public ::testing::Test {
   EngineContext context{sim.platform()};
 };
 
+// One more run inside a table test.
+class SequenceRun : public SequenceFixture {
+ public:
+  using SequenceFixture::context;
+  using SequenceFixture::Install;
+  using SequenceFixture::Logged;
+  using SequenceFixture::sim;
+  void TestBody() override {}
+};
+
 }  // namespace kvx::testing

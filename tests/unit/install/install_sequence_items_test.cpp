@@ -1,4 +1,5 @@
 #include "install/install_sequence_internal.h"
+#include "install/rollback.h"
 #include "tests/unit/install/install_sequence_fixture.h"
 
 namespace kvx::testing {
@@ -124,6 +125,40 @@ TEST_F(ItemsTest, RestorePointIsBegunAndFinalizedAroundTheInstall) {
   EXPECT_EQ(context.settings.RestorePointSequence, 0);
   EXPECT_TRUE(Logged(" - Restore Point created successfully"));
   EXPECT_TRUE(Logged(" - Finalize Restore Point: Tool 2.0 Install"));
+}
+
+// A failed install leaves no restore point describing it: one still open is
+// ended as cancelled, which discards it.
+TEST_F(ItemsTest, FailedInstallCancelsItsOpenRestorePoint) {
+  context.Items.install_items.back().ErrorMode = 1;  // fatal
+  sim.files.LockFile(u"D:\\Dist\\app.exe");
+  EXPECT_EQ(Install(), ExitCode::kFileInstallError);
+  ASSERT_EQ(sim.shell.restore_calls.size(), 2u);
+  EXPECT_EQ(sim.shell.restore_calls[1].event_type, 101u);
+  EXPECT_EQ(sim.shell.restore_calls[1].point_type, 13u);
+  EXPECT_EQ(sim.shell.restore_calls[1].sequence, 41);
+  EXPECT_TRUE(sim.shell.restore_points.empty());
+}
+
+// A rollback after the point was finalized removes it by its number, or says
+// why it could not (Wine has no working removal).
+TEST_F(ItemsTest, RollbackAfterFinalizingRemovesTheRestorePoint) {
+  struct Case {
+    bool removal_available;
+    std::vector<int64_t> removed;
+    const char* line;
+  } cases[] = {
+      {true, {41}, " - Restore Point removed"},
+      {false, {}, " - Restore Point removal is not available on this system - skipped"},
+  };
+  for (const auto& c : cases) {
+    SequenceRun run;
+    run.sim.shell.restore_removal_available = c.removal_available;
+    ASSERT_EQ(run.Install(), std::nullopt);
+    install::RollbackInstall(run.context);
+    EXPECT_EQ(run.sim.shell.removed_restore_points, c.removed);
+    EXPECT_TRUE(run.Logged(c.line)) << c.line;
+  }
 }
 
 TEST_F(ItemsTest, FailedRestorePointIsStillFinalizedWithSequenceZero) {

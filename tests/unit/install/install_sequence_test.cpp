@@ -45,14 +45,6 @@ const std::vector<std::string> kPlainInstallPhases = {
 
 using SequenceTest = SequenceFixture;
 
-// One more run inside a table test.
-class SequenceRun : public SequenceFixture {
- public:
-  using SequenceFixture::context;
-  using SequenceFixture::Install;
-  using SequenceFixture::sim;
-  void TestBody() override {}
-};
 
 TEST_F(SequenceTest, PlainInstallRunsItsPhasesInOrderAndCompletes) {
   EXPECT_EQ(Install(), std::nullopt);

@@ -245,13 +245,12 @@ TEST_F(UninstallDataTest, KeptFilesMatchIgnoringCaseAndBlanks) {
   EXPECT_FALSE(install::IsKeptFile(context, u"C:\\Data\\Keep.ini"));
 }
 
-TEST_F(UninstallDataTest, FailedWriteIsShownAndTheInstallGoesOn) {
+// The caller decides what a missing data file means; nothing is shown here.
+TEST_F(UninstallDataTest, FailedWriteIsReportedToTheCaller) {
   context.settings.RunMode = RunMode::kVerySilent;
   context.Records.UninstallDataPath = u"C:\\Missing\\KVXun.dat";
   EXPECT_FALSE(install::WriteUninstallData(context));
-  ASSERT_EQ(sim.ui.shown.size(), 1u);
-  EXPECT_EQ(sim.ui.shown[0].message, install::kUninstallDataErrorMessage);
-  EXPECT_EQ(context.settings.MessageText, install::kUninstallDataErrorMessage);
+  EXPECT_TRUE(sim.ui.shown.empty());
   EXPECT_EQ(sim.files.OpenHandleCount(), 0u);
 }
 

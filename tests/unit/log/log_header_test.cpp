@@ -172,7 +172,7 @@ TEST_F(LogHeaderTest, OptionalPreliminaryAndWindowsLines) {
   s.WizardVariant = u"WIZARD5";
   s.WIZARDLEFTIMAGE = u"D:\\Dist\\left.bmp";
   s.WIZARDSMALLIMAGE = u"D:\\Dist\\small.bmp";
-  s.NOINSTALLOS = u"win7,all32bit";
+  s.RefusedWindowsCodes = u"win7,all32bit";
   s.DepPolicy = -1;
   context.system.Is64BitWindows = false;
   context.system.VideoBits = 0;
