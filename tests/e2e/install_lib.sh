@@ -41,6 +41,18 @@ remove_example_traces() {
 }
 
 # A fresh prefix has no SharedDLLs key (real Windows always has one).
+# one_file_distribution DIR FILE TEXT LINES...: DIR with Setup.exe, one payload
+# file holding the line TEXT, and the loose definition LINES (UTF-8).
+one_file_distribution() {
+  local dist="$1" file="$2" text="$3"
+  shift 3
+  mkdir -p "$dist"
+  cp "$KVX_SETUP_EXE" "$dist/Setup.exe"
+  printf '%s\r\n' "$text" >"$dist/$file"
+  write_definition "$dist/KVXset.dat" utf8 "$@"
+  : >"$dist/bp-kvxsetflag.dat"
+}
+
 ensure_shared_dlls_key() {
   local view
   for view in 32 64; do

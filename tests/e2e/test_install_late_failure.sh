@@ -13,13 +13,9 @@ name='KVX Late Failure'
 folder="$DRIVE_C/Program Files (x86)/$name"
 key='HKEY_LOCAL_MACHINE\Software\KVX Late Failure'
 dist="$WORK/dist"
-mkdir -p "$dist"
-cp "$KVX_SETUP_EXE" "$dist/Setup.exe"
-printf 'app\r\n' >"$dist/app.txt"
-write_definition "$dist/KVXset.dat" utf8 "<PROGRAMINFO>" "NAME:$name" "VERSION:1.0" \
+one_file_distribution "$dist" app.txt app "<PROGRAMINFO>" "NAME:$name" "VERSION:1.0" \
   "INITIALFOLDER:$name" "</PROGRAMINFO>" "<INSTALL>" "app.txt<TO><PROGRAMFOLDER>" "</INSTALL>" \
   "<REGISTRY>" "SETKEYVALUE:$key<VALUE>Path<TO><PROGRAMFOLDER>" "</REGISTRY>"
-: >"$dist/bp-kvxsetflag.dat"
 
 rm -rf "$folder"
 wine reg delete "$UNINSTALL_KEY\\$name 1.0" /f /reg:32 >/dev/null 2>&1 || true

@@ -10,13 +10,9 @@ name='KVX Sixty Four'
 key="$UNINSTALL_KEY\\$name 1.0"
 folder="$DRIVE_C/Program Files/$name"
 dist="$WORK/dist"
-mkdir -p "$dist"
-cp "$KVX_SETUP_EXE" "$dist/Setup.exe"
-printf 'sixty four\r\n' >"$dist/app.txt"
-write_definition "$dist/KVXset.dat" utf8 "<PROGRAMINFO>" "NAME:$name" "VERSION:1.0" \
+one_file_distribution "$dist" app.txt 'sixty four' "<PROGRAMINFO>" "NAME:$name" "VERSION:1.0" \
   "INITIALFOLDER:$name" "INSTALLAS64BIT:1" "</PROGRAMINFO>" "<INSTALL>" "app.txt<TO><PROGRAMFOLDER>" \
   "</INSTALL>"
-: >"$dist/bp-kvxsetflag.dat"
 rm -rf "$folder"
 
 run_setup "$dist" /VERYSILENT
