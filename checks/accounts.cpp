@@ -4,7 +4,7 @@
 #include "checks/accounts_refusals.h"
 #include "checks/accounts_user_token.h"
 #include "checks/impersonation.h"
-#include "startup/command_line.h"
+#include "core/switches.h"
 
 namespace kvx::checks {
 namespace {
@@ -97,7 +97,7 @@ void RememberFirstReadAllowNonAdmin(EngineContext& context) {
 bool AdminCheckBypassed(EngineContext& context) {
   auto& settings = context.settings;
   settings.AdminCheckBypassed = settings.BYPASSADMINCHECK ||
-                                startup::HasSwitch(settings.CommandArgs, u"/BYPASSADMINCHECK");
+                                HasSwitch(settings.CommandArgs, u"/BYPASSADMINCHECK");
   return settings.AdminCheckBypassed;
 }
 

@@ -1,8 +1,8 @@
 #include "checks/accounts_refusals.h"
 
 #include "log/install_log.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
+#include "core/switches.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::checks {
@@ -21,10 +21,10 @@ constexpr char16_t kAdminRequired[] = u"Administrator account required to instal
   if (settings.RunMode == RunMode::kVerySilent) {
     log::WriteReturnErrorFile(context, reason, u"");
   } else {
-    startup::ShowMessage(context, message);
+    ShowMessage(context, message);
   }
   settings.ExitCode = ExitCode::kAdminRequired;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 Text ErrorNumber(platform::WinError error) { return text::FromInt(static_cast<int64_t>(error)); }
@@ -32,21 +32,21 @@ Text ErrorNumber(platform::WinError error) { return text::FromInt(static_cast<in
 }  // namespace
 
 bool AccountRefusalsSilenced(const EngineContext& context) {
-  return startup::IsDiagnosticMode(context.settings.CommandArgs);
+  return IsDiagnosticMode(context.settings.CommandArgs);
 }
 
 void RefuseWithoutAdministrator(EngineContext& context) {
-  startup::FatalEnd(context, ui::LangText(context, 64), kAdminRequired, ExitCode::kAdminRequired);
+  FatalEnd(context, ui::LangText(context, 64), kAdminRequired, ExitCode::kAdminRequired);
 }
 
 void RefuseAdminFromStandardAccount(EngineContext& context) {
   if (context.account.FirstReadAllowNonAdmin == 1) {
-    startup::FatalEnd(context, ui::LangText(context, 26),
+    FatalEnd(context, ui::LangText(context, 26),
                       u"Cannot run as Administrator from non-admin account - simply re-run as a "
                       u"non-admin.",
                       ExitCode::kRunWithoutElevation);
   }
-  startup::FatalEnd(context, ui::LangText(context, 27),
+  FatalEnd(context, ui::LangText(context, 27),
                     u"Cannot run as Administrator from non-admin account - you must run it "
                     u"directly from Administrator account.",
                     ExitCode::kAdminRequired);

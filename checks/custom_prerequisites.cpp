@@ -5,7 +5,7 @@
 #include <new>
 
 #include "checks/custom_prerequisites_internal.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::checks {
 namespace {
@@ -65,7 +65,7 @@ void EvaluateOne(EngineContext& context, definition::CustomPrerequisite& prerequ
 }
 
 [[noreturn]] void EndOnUnexpectedError(EngineContext& context, int64_t number) {
-  startup::FatalEnd(context,
+  FatalEnd(context,
                     u"An unknown error occurred while processing custom prerequisites. The "
                     u"program cannot be installed. Error #" +
                         text::FromInt(number) + u".",

@@ -4,7 +4,7 @@
 #include "checks/redirection.h"
 #include "install/file_versions.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::checks::prereq {
 namespace {
@@ -36,7 +36,7 @@ FileCondition SplitFileCondition(TextView line) {
     context.platform.ui.MessageBox(message, u"Error", platform::message_box::kOk);
   }
   context.settings.ExitCode = ExitCode::kRedirectionFailed;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 // Redirection on reaches the 32-bit system folder through System32, off the

@@ -1,7 +1,7 @@
 #include "checks/disk_space_check.h"
 
 #include "checks/measurements.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::checks {
@@ -29,14 +29,14 @@ int CheckDiskSpace(EngineContext& context, TextView destination_folder) {
   const Text& free = context.system.DiskFree;
   const Text message = DiskSpaceMessage(context, free);
   if (s.RunMode != RunMode::kInteractive) {
-    startup::FatalEnd(context, message,
+    FatalEnd(context, message,
                       u"Not enough disk space to install. " + s.HD +
                           u"B of space is required, but your default drive only has " + free +
                           u"B of space.",
                       ExitCode::kNotEnoughDiskSpace);
   }
   s.MessageText = message;
-  startup::ShowMessage(context, message);
+  ShowMessage(context, message);
   return kNotEnoughDiskSpace;
 }
 

@@ -1,7 +1,7 @@
 #include "checks/failed_prerequisites.h"
 
 #include "checks/missing_requirement.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 #include "ui/missing_requirement_controller.h"
 
@@ -80,7 +80,7 @@ void Handle(EngineContext& context, CustomPrerequisite& p) {
     }
   } else if (data.action != action::kWebPage && CannotObtainAdministrator(context)) {
     if (ChosenWebPage(context, data).empty()) {
-      startup::FatalEnd(context, ui::LangText(context, 64),
+      FatalEnd(context, ui::LangText(context, 64),
                         u"Administrator account required to install this.",
                         ExitCode::kAdminRequired);
     }

@@ -2,8 +2,8 @@
 
 #include "checks/measurements.h"
 #include "checks/windows_support.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
+#include "core/switches.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::checks {
@@ -110,8 +110,8 @@ std::optional<HardwareFailure> FindHardwareFailure(EngineContext& context) {
 void CheckHardware(EngineContext& context) {
   if (ChecksBypassed(context.settings)) return;
   const auto failure = FindHardwareFailure(context);
-  if (!failure || startup::IsDiagnosticMode(context.settings.CommandArgs)) return;
-  startup::FatalEnd(context, failure->message, failure->reason, failure->code);
+  if (!failure || IsDiagnosticMode(context.settings.CommandArgs)) return;
+  FatalEnd(context, failure->message, failure->reason, failure->code);
 }
 
 }  // namespace kvx::checks

@@ -1,8 +1,8 @@
 #include "checks/launch_method.h"
 
 #include "checks/accounts_facts.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
+#include "core/switches.h"
+#include "core/run_end.h"
 
 namespace kvx::checks {
 namespace {
@@ -20,12 +20,12 @@ int EndProgramLaunchMethod(EngineContext& context, bool program_wants_admin) {
   const auto& account = context.account;
   const auto& args = settings.CommandArgs;
   if (!settings.REQUIRESELEVATEDADMIN) {
-    if (startup::HasSwitch(args, u"/IBS")) return kLaunchThroughUpdateBootstrapper;
-    if (startup::HasSwitch(args, u"/BS")) return kLaunchThroughBootstrapper;
+    if (HasSwitch(args, u"/IBS")) return kLaunchThroughUpdateBootstrapper;
+    if (HasSwitch(args, u"/BS")) return kLaunchThroughBootstrapper;
   }
   if (account.AdminTreatedAsNonAdmin && settings.REQUIRESELEVATEDADMIN &&
       settings.RunMode != RunMode::kVerySilent) {
-    startup::ShowMessage(context, kElevatedProgramForTreatedAdmin);
+    ShowMessage(context, kElevatedProgramForTreatedAdmin);
   }
   const bool vista_or_later = context.system.OsMajor >= 6;
   if (account.Impersonation && account.IsAdmin && !program_wants_admin) {

@@ -2,7 +2,7 @@
 
 #include "checks/connection.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::checks {
@@ -144,7 +144,7 @@ void EndForMissingComponent(EngineContext& context, TextView message, TextView r
   }
   if (!log_line.empty()) context.log.LogEarlyFailure(log_line);
   s.ExitCode = code;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 void StopForMissingComponent(EngineContext& context, TextView name) {

@@ -4,8 +4,8 @@
 #include "checks/system_info.h"
 #include "definition/block_parser.h"
 #include "log/install_log.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
+#include "core/switches.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::checks {
@@ -60,14 +60,14 @@ bool IsItanium(platform::System& system) {
 }
 
 [[noreturn]] void RefuseWindows(EngineContext& context) {
-  startup::FatalEnd(context, ui::LangText(context, 53), kWindowsNotSupportedReason,
+  FatalEnd(context, ui::LangText(context, 53), kWindowsNotSupportedReason,
                     ExitCode::kWindowsNotSupported);
 }
 
 }  // namespace
 
 bool ChecksBypassed(const SetupSettings& settings) {
-  return startup::HasSwitch(settings.CommandArgs, kBypassChecksSwitch);
+  return HasSwitch(settings.CommandArgs, kBypassChecksSwitch);
 }
 
 bool IsKnownWindows(const SystemFacts& facts) {
@@ -82,11 +82,11 @@ void CheckWindowsSupport(EngineContext& context) {
   if (s.RunMode == RunMode::kVerySilent) {
     log::WriteReturnErrorFile(context, kWindowsNotSupportedReason, s.MessageText);
   } else {
-    startup::ShowMessage(context, s.MessageText);
+    ShowMessage(context, s.MessageText);
     context.platform.ui.MessageBox(kNotSupportedNotice, u"Error", platform::message_box::kOk);
   }
   s.ExitCode = ExitCode::kWindowsNotSupported;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 void AppendMissingOsCodes(Text& list, TextView extra) {

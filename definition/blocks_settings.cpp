@@ -2,7 +2,7 @@
 // engine context.
 #include "definition/block_parser.h"
 #include "definition/sections.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::definition {
 namespace {
@@ -17,8 +17,8 @@ std::pair<SectionLines, size_t> SectionFrom(const EngineContext& context, Sectio
 }
 
 [[noreturn]] void EndOnStatementError(EngineContext& context, const StatementError& error) {
-  startup::FatalEnd(context, error.message, error.message, ExitCode::kDefinitionError,
-                    startup::FatalDisplay::kEveryMode);
+  FatalEnd(context, error.message, error.message, ExitCode::kDefinitionError,
+                    FatalDisplay::kEveryMode);
 }
 
 }  // namespace

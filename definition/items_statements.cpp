@@ -2,8 +2,8 @@
 // definition's sections are read, and ends the run on a fault.
 #include "definition/item_parser.h"
 #include "definition/sections.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
+#include "core/switches.h"
+#include "core/run_end.h"
 
 namespace kvx::definition {
 namespace {
@@ -29,7 +29,7 @@ void ParseAll(EngineContext& context) {
   items.install_items = ParseInstallSection(
       ContentOf(context, Section::kInstall),
       {settings.InstallSourceFolder, context.folders.SystemFolder,
-       !settings.UNINSTALLERNAME.empty(), startup::HasSwitch(settings.CommandArgs, u"/NOERRORFILE")});
+       !settings.UNINSTALLERNAME.empty(), HasSwitch(settings.CommandArgs, u"/NOERRORFILE")});
   items.upgrade_files = ParseUpgradeFilesSection(
       ContentOf(context, Section::kUpgradeFiles),
       {context.folders.SystemFolder, VerbatimUpgradeLines(context)});
@@ -38,7 +38,7 @@ void ParseAll(EngineContext& context) {
   items.links = ParseLinksSection(ContentOf(context, Section::kLinks));
   items.registry = ParseRegistrySection(ContentOf(context, Section::kRegistry),
                                         [&context](text::TextView message) {
-                                          startup::ShowMessage(context, message);
+                                          ShowMessage(context, message);
                                         });
   ParseUninstallFilesSection(ContentOf(context, Section::kUninstallFiles), items.uninstall_files,
                              items.kept_files);
@@ -60,8 +60,8 @@ void ParseItemStatements(EngineContext& context) {
   try {
     ParseAll(context);
   } catch (const StatementError& error) {
-    startup::FatalEnd(context, error.message, error.message, ExitCode::kDefinitionError,
-                      startup::FatalDisplay::kEveryMode);
+    FatalEnd(context, error.message, error.message, ExitCode::kDefinitionError,
+                      FatalDisplay::kEveryMode);
   }
 }
 

@@ -4,8 +4,8 @@
 #include "definition/conditions.h"
 #include "definition/definition_container.h"
 #include "definition/definition_lines.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
+#include "core/switches.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::definition {
@@ -28,7 +28,7 @@ SourceFacts GatherFacts(EngineContext& context, bool resource_present) {
   facts.file_present = context.files.FileExistsU(u"KVXset.dat");
   facts.builder_present =
       context.files.FileExistsU(u"bp-kvxsetflag.dat") || context.settings.BuilderKeyPresent;
-  facts.patch_stub = startup::HasSwitch(context.settings.CommandArgs, u"/PS");
+  facts.patch_stub = HasSwitch(context.settings.CommandArgs, u"/PS");
   return facts;
 }
 
@@ -45,11 +45,11 @@ void WriteDiagnosticCopy(EngineContext& context, text::TextView name,
 // not part of it. Until conditional blocks are applied both copies match.
 void WriteDiagnosticCopies(EngineContext& context, text::TextView definition) {
   const auto& args = context.settings.CommandArgs;
-  if (!startup::HasSwitch(args, u"/DATDIAG")) return;
+  if (!HasSwitch(args, u"/DATDIAG")) return;
   auto cut = CutLines(definition);
   if (!definition.empty() && definition.back() != u'\n' && !cut.empty()) cut.pop_back();
   WriteDiagnosticCopy(context, u"KVXset-noenc.dat", cut);
-  if (startup::HasSwitch(args, u"/DATDIAG2")) {
+  if (HasSwitch(args, u"/DATDIAG2")) {
     WriteDiagnosticCopy(context, u"KVXset-noenc-afterprocessing.dat", context.DefinitionLines);
   }
 }
@@ -57,8 +57,8 @@ void WriteDiagnosticCopies(EngineContext& context, text::TextView definition) {
 [[noreturn]] void DefinitionUnreadable(EngineContext& context) {
   context.files.CloseU(fileio::kAllSlots);
   const auto message = ui::LangText(context, 34);
-  startup::FatalEnd(context, message, u"The setup definition could not be read.",
-                    ExitCode::kDefinitionUnreadable, startup::FatalDisplay::kEveryMode);
+  FatalEnd(context, message, u"The setup definition could not be read.",
+                    ExitCode::kDefinitionUnreadable, FatalDisplay::kEveryMode);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "definition/placeholders_failure.h"
 
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::definition {
 namespace {
@@ -14,10 +14,10 @@ namespace {
   if (settings.RunMode == RunMode::kVerySilent) {
     log::WriteReturnErrorFile(context, reason, u"");
   } else {
-    startup::ShowMessage(context, message);
+    ShowMessage(context, message);
   }
   settings.ExitCode = code;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 }  // namespace

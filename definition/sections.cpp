@@ -1,6 +1,6 @@
 #include "definition/sections.h"
 
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::definition {
 namespace {
@@ -107,8 +107,8 @@ void FindSections(EngineContext& context) {
 void RequireMandatorySections(EngineContext& context) {
   const auto& sections = context.Sections;
   if (sections.Found(Section::kProgramInfo) && sections.Found(Section::kInstall)) return;
-  startup::FatalEnd(context, kMissingSectionsMessage, kMissingSectionsMessage,
-                    ExitCode::kDefinitionError, startup::FatalDisplay::kEveryMode);
+  FatalEnd(context, kMissingSectionsMessage, kMissingSectionsMessage,
+                    ExitCode::kDefinitionError, FatalDisplay::kEveryMode);
 }
 
 void MakeUpgradeFolderLinesUnavailable(EngineContext& context) {

@@ -6,7 +6,7 @@
 #include "definition/item_parser.h"
 #include "definition/sections.h"
 #include "definition/settings_pass_keys.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::definition {
@@ -72,8 +72,8 @@ void RequireProgramName(EngineContext& context) {
   static constexpr char16_t kMessage[] =
       u"KVXset.dat error: You are missing the required NAME statement in the <PROGRAMINFO> "
       u"section.";
-  startup::FatalEnd(context, kMessage, kMessage, ExitCode::kDefinitionError,
-                    startup::FatalDisplay::kEveryMode);
+  FatalEnd(context, kMessage, kMessage, ExitCode::kDefinitionError,
+                    FatalDisplay::kEveryMode);
 }
 
 // Without uninstall support the user is warned once; a patch never carries
@@ -87,7 +87,7 @@ void NameUninstaller(EngineContext& context) {
   }
   s.UNINSTALLERNAME.clear();
   if (s.TYPE == u"Patch" || s.RunMode == RunMode::kVerySilent) return;
-  startup::ShowMessage(context, ui::LangText(context, 35));
+  ShowMessage(context, ui::LangText(context, 35));
 }
 
 void RequireUninstallerForPermissions(EngineContext& context,

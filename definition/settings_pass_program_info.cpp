@@ -1,6 +1,6 @@
 // <PROGRAMINFO>: name, version, type, patch and upgrade targets, 64-bit.
 #include "definition/settings_pass_keys.h"
-#include "startup/command_line.h"
+#include "core/switches.h"
 
 namespace kvx::definition::settings {
 namespace {
@@ -32,7 +32,7 @@ void ReadType(const KeyRead& r) {
   if (value == u"APPLICATION") type = u"Application";
   if (value == u"UPGRADEONLY") type = u"UpgradeOnly";
   if (value == u"APPWITHUPGRADE") {
-    type = startup::HasSwitch(r.settings().CommandArgs, u"/UO") ? u"UpgradeOnly"
+    type = HasSwitch(r.settings().CommandArgs, u"/UO") ? u"UpgradeOnly"
                                                                  : u"ApplicationWithUpgradeSupport";
   }
 }
@@ -104,7 +104,7 @@ void FinishProgramInfo(EngineContext& context) {
     s.NAME = text::Trim(s.VERSION);
     s.VERSION.clear();
   }
-  s.RunMode = startup::RunModeFromSwitches(s.CommandArgs);
+  s.RunMode = RunModeFromSwitches(s.CommandArgs);
   if (s.LONGPATHINSTALL) context.files.SetWriteSideStripPrefix(false);
 }
 

@@ -1,5 +1,5 @@
 #include "definition/settings_pass_keys.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::definition::settings {
 
@@ -22,8 +22,8 @@ void MissingValues(EngineContext& context) {
   static constexpr char16_t kMessage[] =
       u"Setup Error: The Setup definition file is missing some of the values it needs. Setup "
       u"aborted.";
-  startup::FatalEnd(context, kMessage, kMessage, ExitCode::kDefinitionError,
-                    startup::FatalDisplay::kEveryMode);
+  FatalEnd(context, kMessage, kMessage, ExitCode::kDefinitionError,
+                    FatalDisplay::kEveryMode);
 }
 
 void RejectDefinition(EngineContext& context, text::TextView message) {
@@ -31,7 +31,7 @@ void RejectDefinition(EngineContext& context, text::TextView message) {
   settings.MessageText = text::Text(message);
   context.platform.ui.MessageBox(message, u"Error", platform::message_box::kOk);
   settings.ExitCode = ExitCode::kDefinitionError;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 }  // namespace kvx::definition::settings

@@ -2,7 +2,7 @@
 
 #include "install/install_failure.h"
 #include "install/rollback.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::install {
@@ -18,7 +18,7 @@ void LogCancel(EngineContext& context) {
 
 void ShowCancelled(EngineContext& context) {
   if (context.settings.RunMode == RunMode::kVerySilent) return;
-  startup::ShowMessage(context, ui::LangText(context, kCancelledText));
+  ShowMessage(context, ui::LangText(context, kCancelledText));
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ bool CancelInstall(EngineContext& context) {
     context.log.DiscardInstallLog();
   }
   s.ExitCode = ExitCode::kCancelled;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 }  // namespace kvx::install

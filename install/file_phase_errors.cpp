@@ -5,7 +5,7 @@
 #include "install/file_phase_internal.h"
 #include "install/rollback.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/installing_notice.h"
 #include "ui/lang_text.h"
 
@@ -40,7 +40,7 @@ void EndRetryIdentity(ItemRun& run) {
   context.log.CloseInstallLog();
   ui::CloseInstallingNotice(context);
   RollbackInstall(context);
-  startup::FatalEnd(context, ui::LangText(context, 37), kInstallErrorReason,
+  FatalEnd(context, ui::LangText(context, 37), kInstallErrorReason,
                     ExitCode::kFileInstallError);
 }
 

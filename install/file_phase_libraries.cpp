@@ -6,7 +6,7 @@
 #include "install/installed_entries.h"
 #include "install/self_registration.h"
 #include "install/shared_dll_count.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::install::file_phase {
 namespace {
@@ -92,7 +92,7 @@ void RestoreRegisteredOriginal(ItemRun& run, const Text& target, uint32_t kept, 
                       : u" - Original file may be corrupt. Display message to user (if "
                         u"non-silent mode) and then continue installation");
   if (context.settings.RunMode != RunMode::kInteractive) return;
-  startup::ShowMessage(
+  ShowMessage(
       context, system ? u"ERROR: A serious problem occurred!  The SYSTEM file: " + target +
                             u" may be corrupted! Installation will now continue!"
                       : u"ERROR: A serious problem occurred!  The file: " + target +

@@ -2,7 +2,7 @@
 // folder alone or in every folder below it.
 #include "install/file_phase_internal.h"
 #include "core/path_parts.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::install::file_phase {
 namespace {

@@ -3,7 +3,7 @@
 #include "install/file_phase_internal.h"
 #include "core/path_parts.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::install::file_phase {
@@ -70,7 +70,7 @@ void ReportFolderRefused(EngineContext& context) {
   if (settings.RunMode == RunMode::kVerySilent) {
     log::WriteReturnErrorFile(context, kFilesExistReason, settings.MessageText);
   } else if (settings.RunMode == RunMode::kInteractive) {
-    startup::ShowMessage(context, settings.MessageText);
+    ShowMessage(context, settings.MessageText);
   }
   settings.ExitCode = ExitCode::kFilesExistInFolder;
 }

@@ -5,7 +5,7 @@
 #include "install/file_versions.h"
 #include "install/rollback.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::install::file_phase {
 namespace {
@@ -47,12 +47,12 @@ bool SourceIsNewer(ItemRun& run, const Text& source, const Text& target) {
   if (settings.RunMode == RunMode::kVerySilent) {
     log::WriteReturnErrorFile(context, kUninstallerMissingText, u"");
   } else {
-    startup::ShowMessage(context, settings.MessageText);
+    ShowMessage(context, settings.MessageText);
   }
   RollbackInstall(context);
   context.log.CloseInstallLog();
   settings.ExitCode = ExitCode::kInstallFolderError;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 }  // namespace

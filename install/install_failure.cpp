@@ -4,7 +4,7 @@
 #include "install/run_program.h"
 #include "install/uninstall_data.h"
 #include "install/uninstaller_commands.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/installing_notice.h"
 #include "ui/lang_text.h"
 
@@ -62,7 +62,7 @@ void EndFailedInstallation(EngineContext& context) {
   ui::CloseInstallingNotice(context);
   UndoFailedInstallation(context);
   context.log.CloseInstallLog();
-  startup::FatalEnd(context, ui::LangText(context, kInstallErrorText), kInstallErrorReason,
+  FatalEnd(context, ui::LangText(context, kInstallErrorText), kInstallErrorReason,
                     ExitCode::kFileInstallError);
 }
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "install/install_sequence_internal.h"
-#include "startup/command_line.h"
+#include "core/switches.h"
 
 namespace kvx::install::sequence {
 namespace {
@@ -56,7 +56,7 @@ void AddEngineCopyItems(EngineContext& context) {
 void AddUpdateModuleItem(EngineContext& context) {
   const auto& s = context.settings;
   const Text module = context.folders.TempFolder + u"\\KVXIU.exe";
-  if (!s.INSTALLIU || startup::HasSwitch(s.CommandArgs, u"/PS") ||
+  if (!s.INSTALLIU || HasSwitch(s.CommandArgs, u"/PS") ||
       !context.files.FileExistsU(module)) {
     return;
   }

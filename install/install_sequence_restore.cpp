@@ -2,7 +2,7 @@
 // anything changes and finalized at the end. Its failures are only logged.
 #include "install/install_sequence_internal.h"
 #include "install/uninstall_data.h"
-#include "startup/command_line.h"
+#include "core/switches.h"
 
 namespace kvx::install::sequence {
 namespace {
@@ -64,8 +64,8 @@ bool RemoveRestorePoint(EngineContext& context, int64_t sequence) {
 void DecideRestorePoint(EngineContext& context) {
   auto& s = context.settings;
   s.NoRestorePoint = s.NOSYSTEMRESTORE;
-  if (startup::HasSwitch(s.CommandArgs, u"/SRN") || s.BuilderKeyPresent) s.NoRestorePoint = true;
-  if (startup::HasSwitch(s.CommandArgs, u"/SRY") || s.ForceRestorePoint) s.NoRestorePoint = false;
+  if (HasSwitch(s.CommandArgs, u"/SRN") || s.BuilderKeyPresent) s.NoRestorePoint = true;
+  if (HasSwitch(s.CommandArgs, u"/SRY") || s.ForceRestorePoint) s.NoRestorePoint = false;
   if (IsOlderThanXp(context.system)) s.NoRestorePoint = true;
 }
 

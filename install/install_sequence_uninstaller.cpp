@@ -3,7 +3,7 @@
 // temp folder first, so the file phase copies it like any other item.
 #include "install/install_sequence_internal.h"
 #include "install/uninstall_data.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::install::sequence {
 namespace {
@@ -83,7 +83,7 @@ void PrepareUninstaller(EngineContext& context) {
   if (context.files.FileExistsU(s.UninstallerTempCopy)) return;
   context.log.LogEvent(kUninstallerMissingReason);
   context.log.CloseInstallLog();
-  startup::FatalEnd(context, Text(kUninstallerMissingReason) + u" When you click OK, Setup will end.",
+  FatalEnd(context, Text(kUninstallerMissingReason) + u" When you click OK, Setup will end.",
                     kUninstallerMissingReason, ExitCode::kInstallFolderError);
 }
 

@@ -1,7 +1,7 @@
 // The installation an upgrade or a patch works on: whether this run's account
 // may change it, and the found-version fields taken from it.
 #include "install/installed_versions_internal.h"
-#include "startup/command_line.h"
+#include "core/switches.h"
 #include "ui/lang_text.h"
 
 namespace kvx::install::installed {
@@ -32,7 +32,7 @@ Access AllUsersInstallAccess(const EngineContext& context, const InstalledEntry&
   const Text message = ui::LangText(context, kAdministratorRequiredText);
   Refusal refusal{message, u"Administrator account required to install this.", message,
                   ExitCode::kAdminRequired};
-  refusal.show = !startup::IsDiagnosticMode(context.settings.CommandArgs);
+  refusal.show = !IsDiagnosticMode(context.settings.CommandArgs);
   EndSearch(context, refusal);
 }
 

@@ -2,7 +2,7 @@
 // it ends a run it refuses.
 #include "install/installed_versions_internal.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "startup/startup_audio.h"
 #include "ui/splash_view.h"
 
@@ -47,7 +47,7 @@ void EndSearch(EngineContext& context, const Refusal& refusal) {
     ShowSearchMessage(context, request);
   }
   settings.ExitCode = refusal.code;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 }  // namespace kvx::install::installed

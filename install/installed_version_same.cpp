@@ -3,7 +3,7 @@
 #include "install/installed_versions_internal.h"
 #include "install/run_program.h"
 #include "install/uninstaller_commands.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "startup/startup_audio.h"
 #include "ui/lang_text.h"
 
@@ -93,7 +93,7 @@ void RemoveSameVersion(EngineContext& context, const InstalledEntry& entry) {
   if (context.settings.RunMode == RunMode::kVerySilent) EndAlreadyInstalled(context);
   if (!UserWantsRemoval(context, entry)) {
     context.settings.ExitCode = ExitCode::kAlreadyInstalled;
-    startup::EndSetup(context);
+    EndSetup(context);
   }
   if (!RepairUninstaller(context, entry)) {
     EndWithError(

@@ -5,7 +5,7 @@
 
 #include "install/create_folder.h"
 #include "install/links_internal.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::install {
@@ -159,7 +159,7 @@ void ProcessLink(LinkPhase& phase, links::LinkItem link) {
 void ShowUnlessVerySilent(EngineContext& context, int text_number) {
   context.settings.MessageText = ui::LangText(context, text_number);
   if (context.settings.RunMode == RunMode::kVerySilent) return;
-  startup::ShowMessage(context, context.settings.MessageText);
+  ShowMessage(context, context.settings.MessageText);
 }
 
 void ReportLinkErrors(EngineContext& context) {

@@ -5,7 +5,7 @@
 
 #include "definition/resolve_folders.h"
 #include "install/links.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::install {
 namespace {
@@ -77,8 +77,8 @@ bool UsesAnyOf(const std::vector<Text>& upper_locations, bool all_users) {
 }
 
 [[noreturn]] void EndForLinkScopes(EngineContext& context, text::TextView message) {
-  startup::FatalEnd(context, message, message, ExitCode::kDefinitionError,
-                    startup::FatalDisplay::kEveryMode);
+  FatalEnd(context, message, message, ExitCode::kDefinitionError,
+                    FatalDisplay::kEveryMode);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "install/run_program.h"
 #include "install/run_program_user.h"
 #include "install/split_command.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::install {
 namespace {
@@ -75,7 +75,7 @@ void OpenAtEnd(EngineContext& context, TextView command) {
     if (RunAsLoggedOnUser(context, start, u"", !program, false)) return;
     context.settings.MessageText = kLoggedOnUserStartFailed;
     if (context.settings.RunMode == RunMode::kInteractive) {
-      startup::ShowMessage(context, kLoggedOnUserStartFailed);
+      ShowMessage(context, kLoggedOnUserStartFailed);
     }
     return;
   }

@@ -10,7 +10,7 @@
 #include "install/upgrade_hand_over.h"
 #include "install/upgrade_reversal.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::install {
 namespace {
@@ -88,7 +88,7 @@ void ReverseUpgradeHandOver(EngineContext& context) {
   if (context.folders.TempFolder.empty() || !context.files.FolderExistsU(folder)) return;
   if (!UpgradeDataBelongsToThisProgram(context, folder)) return;
   if (PlaceUpgradeFiles(context, folder, true)) return;
-  startup::ShowMessage(
+  ShowMessage(
       context, kUpgradeDataNotReversedMessage + folder +
                    u". Inside that folder are numbered files - consult the 'upgfilelist.dat' file "
                    u"(Open in Notepad) in the folder to determine the original filename/location "

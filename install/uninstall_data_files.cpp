@@ -2,7 +2,7 @@
 // file, and the KEEP list that keeps paths out of it.
 #include "install/uninstall_data_internal.h"
 #include "log/install_log.h"
-#include "startup/command_line.h"
+#include "core/switches.h"
 
 namespace kvx::install {
 namespace {
@@ -37,7 +37,7 @@ class KeptFiles {
 
 Text LogCopyPath(EngineContext& context) {
   const bool wanted =
-      context.log.KeepsLog() || startup::HasSwitch(context.settings.CommandArgs, u"/SHOWLOG");
+      context.log.KeepsLog() || HasSwitch(context.settings.CommandArgs, u"/SHOWLOG");
   if (!wanted) return Text();
   return context.folders.ProgramFolder + u"\\" +
          (IsPatchInstall(context) ? log::kLastPatchLogCopyName : log::kLastLogCopyName);

@@ -4,7 +4,7 @@
 #include "install/uninstall_data_internal.h"
 #include "install/uninstaller_commands.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::install {
@@ -51,10 +51,10 @@ Lines ChainPatchUninstall(const Lines& original, const Text& command) {
   if (settings.RunMode == RunMode::kVerySilent) {
     log::WriteReturnErrorFile(context, kPatchFailureReason, u"");
   } else {
-    startup::ShowMessage(context, settings.MessageText);
+    ShowMessage(context, settings.MessageText);
   }
   settings.ExitCode = ExitCode::kPatchDataNotModifiable;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "install/file_versions.h"
 #include "install/upgrade_kvxun_rules.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::install::upgrade {
 namespace {
@@ -138,10 +138,10 @@ void EditAffectedFiles(EngineContext& context) {
   if (context.settings.RunMode == RunMode::kVerySilent) {
     log::WriteReturnErrorFile(context, reason, u"");
   } else {
-    startup::ShowMessage(context, message);
+    ShowMessage(context, message);
   }
   context.settings.ExitCode = ExitCode::kOldUninstallInfoUnusable;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 // Every edit is undone: the copies become plain copies and every item waits

@@ -2,7 +2,7 @@
 // statements alone and this version's uninstall processes them instead.
 #include "install/upgrade_internal.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::install {
@@ -48,10 +48,10 @@ void TakeOverOldRegistryLines(EngineContext& context, const Text& data_path) {
       log::WriteReturnErrorFile(
           context, u"An error occurred while getting the old version's registry lines.", u"");
     } else {
-      startup::ShowMessage(context, message);
+      ShowMessage(context, message);
     }
     context.settings.ExitCode = ExitCode::kOldRegistryUnreadable;
-    startup::EndSetup(context);
+    EndSetup(context);
   }
   auto& lines = context.Records.OldVersionRegistryLines;
   lines.insert(lines.end(), taken.begin(), taken.end());

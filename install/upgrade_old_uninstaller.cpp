@@ -6,7 +6,7 @@
 #include "install/uninstaller_commands.h"
 #include "install/upgrade_internal.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::install::upgrade {
@@ -51,7 +51,7 @@ bool WaitForUninstaller(EngineContext& context, int seconds) {
     log::WriteReturnErrorFile(context, reason, report);
   }
   context.settings.ExitCode = code;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 Text CrashMessage(EngineContext& context, bool timed_out) {
@@ -72,13 +72,13 @@ void HandleUnfinishedRemoval(EngineContext& context, bool timed_out) {
                                    u"uninstaller may have experienced a crash."
                                  : u"CRITICAL ERROR: The OLD version could NOT be removed - the "
                                    u"uninstall kvxun information file still exists.");
-  startup::ShowMessageUnlessVerySilent(context, CrashMessage(context, timed_out));
+  ShowMessageUnlessVerySilent(context, CrashMessage(context, timed_out));
   if (!UninstallerRuns(context) && !OldDataRemains(context)) {
     context.log.LogEvent(
         u"Surprise: There was one last check done and it turns out the uninstaller did indeed "
         u"finish in the time from the error message generation until now, so all seems to be "
         u"fine after all... Continuing install.");
-    startup::ShowMessageUnlessVerySilent(
+    ShowMessageUnlessVerySilent(
         context,
         u"After you clicked OK on the previous message, one last check was done, and it appeared "
         u"that in the time it took for you to read that message that the old version's "
@@ -108,7 +108,7 @@ void RemoveOldVersion(EngineContext& context, bool keep_old_registry) {
     context.log.LogEvent(
         u"CRITICAL ERROR: The OLD version could NOT be removed - the uninstall either could not "
         u"be started or it failed!");
-    startup::ShowMessageUnlessVerySilent(context, ui::LangText(context, 87));
+    ShowMessageUnlessVerySilent(context, ui::LangText(context, 87));
     EndFailedUpgrade(context, UpgradeFailure::kUninstallerFailed,
                      u"The OLD version of the program WAS FOUND, but could NOT be removed.",
                      ExitCode::kUpgradeUninstallerCrashed);

@@ -3,7 +3,7 @@
 #include "install/upgrade_reversal.h"
 
 #include "install/upgrade_hand_over.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::install {
@@ -43,20 +43,20 @@ bool UpgradeDataBelongsToThisProgram(EngineContext& context, const text::Text& f
 
 ReversalOutcome ReverseUpgradeHandOver(EngineContext& context, UpgradeFailure failure) {
   const Text folder = UpgradeTempFolderPath(context);
-  startup::ShowMessageUnlessVerySilent(context, ui::LangText(context, 88));
+  ShowMessageUnlessVerySilent(context, ui::LangText(context, 88));
   context.log.LogEvent(
       u"Now attempting to put back the upgraded files from the temp folder back to the original "
       u"locations.");
   ReversalOutcome outcome;
   outcome.complete = PlaceUpgradeFiles(context, folder, true);
   if (outcome.complete) {
-    startup::ShowMessageUnlessVerySilent(context, u"The attempted upgrade reversal has completed successfully. "
+    ShowMessageUnlessVerySilent(context, u"The attempted upgrade reversal has completed successfully. "
                                   u"When you click OK, Setup will end.");
     outcome.report = u"Upgrade failed due to apparent uninstaller " + CrashWording(failure) +
                      u", but attempted upgrade reversal completed successfully.";
   } else {
     // In very silent runs no one could answer a box: the error-return file carries it.
-    startup::ShowMessageUnlessVerySilent(
+    ShowMessageUnlessVerySilent(
         context,
         u"The attempted upgrade reversal was NOT successful or was only partially successful.  "
         u"You may still have data in an intermediate state located at: " +

@@ -2,7 +2,7 @@
 #include "core/engine_context.h"
 #include "log/install_log.h"
 #include "log/log_path.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::log {
 
@@ -10,14 +10,14 @@ namespace {
 
 [[noreturn]] void LogCannotBeCreated(EngineContext& context) {
   if (context.settings.RunMode != RunMode::kVerySilent) {
-    startup::FatalEnd(context, kLogNotCreatedMessage, kLogNotCreatedReason,
+    FatalEnd(context, kLogNotCreatedMessage, kLogNotCreatedReason,
                       ExitCode::kLogNotCreated);
   }
   // The program that started a very silent run only needs the reason.
   context.settings.MessageText = kLogNotCreatedMessage;
   WriteReturnErrorFile(context, kLogNotCreatedReason, u"");
   context.settings.ExitCode = ExitCode::kLogNotCreated;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 }  // namespace

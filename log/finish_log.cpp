@@ -2,7 +2,7 @@
 #include "core/engine_context.h"
 #include "log/install_log.h"
 #include "log/log_path.h"
-#include "startup/command_line.h"
+#include "core/switches.h"
 
 namespace kvx::log {
 
@@ -33,7 +33,7 @@ void InstallLog::FinishInstallLog() {
     return;
   }
   // Left where it is so that it can be shown when the run ends.
-  if (startup::HasSwitch(context_.settings.CommandArgs, u"/SHOWLOG")) return;
+  if (HasSwitch(context_.settings.CommandArgs, u"/SHOWLOG")) return;
   ClearAndDelete(path_);
   path_.clear();
   RecordLastLogPath(u"");

@@ -5,7 +5,7 @@
 #include "log/diagnostic_block.h"
 #include "log/header_texts.h"
 #include "log/install_log.h"
-#include "startup/command_line.h"
+#include "core/switches.h"
 
 namespace kvx::log {
 
@@ -17,7 +17,7 @@ using text::FromInt;
 // The drive the measured disk space belongs to: the destination's, or in
 // diagnostic mode that of the default folder below the program base folder.
 Text HeaderDiskDrive(const EngineContext& context) {
-  const bool diagnostic = startup::IsDiagnosticMode(context.settings.CommandArgs);
+  const bool diagnostic = IsDiagnosticMode(context.settings.CommandArgs);
   const Text& chosen = context.folders.ProgramFolder;
   const Text folder = diagnostic || chosen.empty() ? context.settings.DefaultInstallFolder : chosen;
   return folder.empty() ? Text() : text::ToUpper(folder.substr(0, 1));
@@ -29,7 +29,7 @@ class HeaderWriter {
       : context_(context),
         settings_(context.settings),
         header_only_(header_only),
-        diagnostic_(startup::IsDiagnosticMode(context.settings.CommandArgs)) {}
+        diagnostic_(IsDiagnosticMode(context.settings.CommandArgs)) {}
 
   std::vector<Text> Compose() {
     Package();
@@ -45,7 +45,7 @@ class HeaderWriter {
 
  private:
   bool HasSwitch(TextView upper_switch) const {
-    return startup::HasSwitch(settings_.CommandArgs, upper_switch);
+    return kvx::HasSwitch(settings_.CommandArgs, upper_switch);
   }
   void Add(Text line) { lines_.push_back(std::move(line)); }
   void AddThenEmpty(Text line) {

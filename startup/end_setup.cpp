@@ -1,14 +1,14 @@
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 #include "checks/impersonation.h"
 #include "log/install_log.h"
-#include "startup/command_line.h"
+#include "core/switches.h"
 #include "startup/startup_audio.h"
 #include "ui/installing_notice.h"
 #include "ui/splash_view.h"
 #include "ui/secondary_windows.h"
 
-namespace kvx::startup {
+namespace kvx {
 namespace {
 
 void ShowLogIfAsked(EngineContext& context) {
@@ -26,7 +26,7 @@ void ShowLogIfAsked(EngineContext& context) {
 
 void EndSetup(EngineContext& context) {
   log::DeleteRunTempFiles(context);
-  StopAudio(context);
+  startup::StopAudio(context);
   checks::CloseUserToken(context);
   context.files.CloseU(fileio::kAllSlots);
   ShowLogIfAsked(context);
@@ -63,4 +63,4 @@ void FatalEnd(EngineContext& context, text::TextView message, text::TextView rea
   EndSetup(context);
 }
 
-}  // namespace kvx::startup
+}  // namespace kvx

@@ -1,6 +1,6 @@
 #include "startup/engine_run.h"
 
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "startup/first_stage.h"
 #include "startup/hand_over.h"
 #include "startup/second_stage.h"

@@ -1,7 +1,7 @@
 #include "startup/hand_over.h"
 
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
+#include "core/switches.h"
+#include "core/run_end.h"
 #include "ui/install_start.h"
 #include "ui/lang_text.h"
 #include "ui/patch_controller.h"

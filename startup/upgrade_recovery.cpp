@@ -3,7 +3,7 @@
 #include "install/upgrade_hand_over.h"
 #include "install/upgrade_reversal.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 namespace kvx::startup {
 namespace {

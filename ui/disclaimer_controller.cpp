@@ -1,7 +1,7 @@
 #include "ui/disclaimer_controller.h"
 
 #include "core/errors.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 
 namespace kvx::ui {
@@ -43,13 +43,13 @@ Text ReadLicenceFile(EngineContext& context, const Text& path) {
 }
 
 [[noreturn]] void EndUnreadable(EngineContext& context, const Text& path) {
-  startup::FatalEnd(context,
+  FatalEnd(context,
                     u"The file: " + path +
                         u" that contains information about the program cannot be accessed or "
                         u"is having trouble being read correctly.  You cannot install this "
                         u"program.",
                     u"The licence file cannot be read.", ExitCode::kLicenceUnreadable,
-                    startup::FatalDisplay::kEveryMode);
+                    FatalDisplay::kEveryMode);
 }
 
 // DISCLAIMERTYPE not 0 puts a file's text into the box; 0 lets short texts
@@ -110,7 +110,7 @@ void RunDisclaimer(EngineContext& context, const DisclaimerSource& source) {
       }
       break;
   }
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 void ShowDisclaimer(EngineContext& context) {

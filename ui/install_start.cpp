@@ -3,8 +3,8 @@
 #include "install/install_sequence.h"
 #include "install/progress.h"
 #include "install/rollback.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
+#include "core/switches.h"
+#include "core/run_end.h"
 #include "ui/install_start_internal.h"
 #include "ui/installing_notice.h"
 #include "ui/lang_text.h"
@@ -38,7 +38,7 @@ constexpr int kInstallErrorText = 37;
   context.log.CloseInstallLog();
   CloseInstallingNotice(context);
   install::RollbackInstall(context);
-  startup::FatalEnd(context, LangText(context, kInstallErrorText),
+  FatalEnd(context, LangText(context, kInstallErrorText),
                     u"An error occurred while trying to install.", code);
 }
 
@@ -79,7 +79,7 @@ InstallStartOutcome StartInstalling(EngineContext& context, const InstallStartRe
   CloseInstallingNotice(context);
   if (!installed) {
     // The file phase has reported and set the exit code; only a wizard can offer another folder.
-    if (!view || s.RunMode != RunMode::kInteractive) startup::EndSetup(context);
+    if (!view || s.RunMode != RunMode::kInteractive) EndSetup(context);
     return InstallStartOutcome::kBackToFolderScreen;
   }
   if (view) {
@@ -88,7 +88,7 @@ InstallStartOutcome StartInstalling(EngineContext& context, const InstallStartRe
   }
   context.log.CloseInstallLog();
   context.log.FinishInstallLog();
-  if (startup::HasSwitch(s.CommandArgs, u"/NOINSTSUCCESSMSG") || !s.SHOWSUCCESSFUL ||
+  if (HasSwitch(s.CommandArgs, u"/NOINSTSUCCESSMSG") || !s.SHOWSUCCESSFUL ||
       s.RunMode != RunMode::kInteractive) {
     EndWithoutFinishScreen(context);
   }

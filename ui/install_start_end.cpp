@@ -1,8 +1,8 @@
 // The end of an installed run that shows no finish screen.
 #include "install/open_at_end.h"
 #include "install/restart_windows.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
+#include "core/switches.h"
+#include "core/run_end.h"
 #include "ui/install_start_internal.h"
 
 namespace kvx::ui::install_start {
@@ -12,15 +12,15 @@ void EndWithoutFinishScreen(EngineContext& context) {
   const bool restart_due = s.REBOOT != 0;
   if (s.RunMode != RunMode::kInteractive) {
     if (restart_due) {
-      const bool suppressed = startup::HasSwitch(s.CommandArgs, u"/IU") ||
-                              startup::HasSwitch(s.CommandArgs, u"/NORESTART");
+      const bool suppressed = HasSwitch(s.CommandArgs, u"/IU") ||
+                              HasSwitch(s.CommandArgs, u"/NORESTART");
       if (!suppressed) install::RestartWindows(context);
-    } else if (!s.OPENPROGRAM.empty() && !startup::HasSwitch(s.CommandArgs, u"/NOAUTORUN")) {
+    } else if (!s.OPENPROGRAM.empty() && !HasSwitch(s.CommandArgs, u"/NOAUTORUN")) {
       install::OpenAtEnd(context, s.OPENPROGRAM);
     }
   }
   if (restart_due) s.ExitCode = ExitCode::kRestartNeeded;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 }  // namespace kvx::ui::install_start

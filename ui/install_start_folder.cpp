@@ -4,7 +4,7 @@
 #include "checks/disk_space_check.h"
 #include "definition/resolve_folders.h"
 #include "install/uninstall_data.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/install_start_internal.h"
 #include "ui/lang_text.h"
 
@@ -24,9 +24,9 @@ bool Unattended(const EngineContext& context) {
 
 // Returns to the folder screen in interactive runs; ends the others.
 bool Refuse(EngineContext& context, TextView message, TextView reason, ExitCode code) {
-  if (Unattended(context)) startup::FatalEnd(context, message, reason, code);
+  if (Unattended(context)) FatalEnd(context, message, reason, code);
   context.settings.MessageText = Text(message);
-  startup::ShowMessage(context, message);
+  ShowMessage(context, message);
   return false;
 }
 
@@ -63,7 +63,7 @@ bool EnsureFolderExists(EngineContext& context, const Text& folder, const Instal
   if (!agreed) return false;
   std::vector<Text> created;
   if (!CreateWithParents(context, folder, created)) {
-    startup::FatalEnd(context,
+    FatalEnd(context,
                       u"Error: Could not create the installation folder " + folder +
                           u". Install has been cancelled and will now end.",
                       u"Could not create the installation folder.", ExitCode::kInstallFolderError);

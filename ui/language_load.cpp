@@ -2,7 +2,7 @@
 
 #include "definition/definition_lines.h"
 #include "fileio/text_encoding.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/language_file.h"
 #include "ui/language_font.h"
 #include "ui/language_select.h"
@@ -20,7 +20,7 @@ using text::TextView;
   context.platform.ui.MessageBox(message, u"Error",
                                  platform::message_box::kOk | platform::message_box::kIconError);
   context.settings.ExitCode = ExitCode::kDefinitionUnreadable;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 std::vector<Text> ReadTranslationLines(EngineContext& context) {

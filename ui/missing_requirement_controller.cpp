@@ -4,7 +4,7 @@
 #include "checks/custom_prerequisites.h"
 #include "checks/custom_prerequisites_run.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 #include "ui/splash_view.h"
 
@@ -126,7 +126,7 @@ void MissingRequirementController::Cancel(bool keep_exit_code) {
   LogFailure();
   auto& code = context_.settings.ExitCode;
   if (!keep_exit_code || code == ExitCode::kSuccess) code = ExitCode::kComponentMissing;
-  startup::EndSetup(context_);
+  EndSetup(context_);
 }
 
 void MissingRequirementController::OpenPage(const Text& page) {
@@ -156,7 +156,7 @@ void MissingRequirementController::Tell(TextView message, TextView reason) {
   if (context_.settings.RunMode == RunMode::kVerySilent) {
     log::WriteReturnErrorFile(context_, reason, message);
   } else {
-    startup::ShowMessage(context_, message);
+    ShowMessage(context_, message);
   }
 }
 
@@ -175,7 +175,7 @@ bool MissingRequirementController::RunIncluded() {
     const Text command = text::Trim(TextView(list).substr(from, at - from));
     if (command.empty()) continue;
     if (elevate && context_.system.OsMajor < 6)
-      startup::ShowMessage(context_, LangText(context_, 33));
+      ShowMessage(context_, LangText(context_, 33));
     last = command;
     started = checks::RunPrerequisiteProgram(context_, command, elevate).started;
   }
@@ -189,7 +189,7 @@ bool MissingRequirementController::RunIncluded() {
              u"installation program could not be run.");
     LogFailure();
     context_.settings.ExitCode = ExitCode::kComponentInstallerNotStarted;
-    startup::EndSetup(context_);
+    EndSetup(context_);
   }
   return Recheck();
 }
@@ -228,7 +228,7 @@ bool MissingRequirementController::RunDownload() {
   }
   if (!Recheck()) return false;
   if (context_.settings.RunMode != RunMode::kVerySilent) {
-    startup::ShowMessage(context_, LangText(context_, 79));
+    ShowMessage(context_, LangText(context_, 79));
   }
   return true;
 }
@@ -252,7 +252,7 @@ void MissingRequirementController::InstallDidNotSucceed() {
   Text kind;
   if (checks::GetConnectionState(context_, kind)) OpenPageAndEnd();
   LogFailure();
-  startup::EndSetup(context_);
+  EndSetup(context_);
 }
 
 void ShowMissingRequirement(EngineContext& context, const checks::MissingRequirement& data) {

@@ -7,7 +7,7 @@
 #include "install/registry_view_scope.h"
 #include "install/uninstall_data.h"
 #include "log/install_log.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/hidden_keys.h"
 #include "ui/lang_text.h"
 #include "ui/splash_view.h"
@@ -40,7 +40,7 @@ bool Unattended(const EngineContext& context) {
   s.MessageText = LangText(context, text_number);
   if (s.RunMode == RunMode::kVerySilent) log::WriteReturnErrorFile(context, reason, s.MessageText);
   s.ExitCode = code;
-  startup::EndSetup(context);
+  EndSetup(context);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "definition/resolve_folders.h"
 #include "install/restart_windows.h"
 #include "log/install_log.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
+#include "core/switches.h"
+#include "core/run_end.h"
 #include "ui/disclaimer_controller.h"
 #include "ui/install_start_internal.h"
 #include "ui/installing_notice.h"
@@ -36,7 +36,7 @@ void PatchController::OnNext() {
   auto& clock = context_.platform.clock;
   const uint64_t started = clock.TickCount();
   // A refused file phase has reported and set the exit code.
-  if (!install_start::RunSequence(context_, ExitCode::kPatchError)) startup::EndSetup(context_);
+  if (!install_start::RunSequence(context_, ExitCode::kPatchError)) EndSetup(context_);
   if (s.RunMode != RunMode::kVerySilent) {
     if (const uint32_t wait = PatchDisplayWait(clock.TickCount() - started)) clock.Sleep(wait);
   }
@@ -60,18 +60,18 @@ void PatchController::EndPatched() {
   const bool restart_due = s.REBOOT != 0;
   s.MessageText = LangText(context_, kPatchInstalled);
   if (restart_due) s.MessageText = LangText(context_, kRestartNeeded) + u"\r\n" + s.MessageText;
-  if (s.RunMode == RunMode::kInteractive) startup::ShowMessage(context_, s.MessageText);
+  if (s.RunMode == RunMode::kInteractive) ShowMessage(context_, s.MessageText);
   if (restart_due) {
     const bool suppressed = s.RunMode != RunMode::kInteractive &&
-                            (startup::HasSwitch(s.CommandArgs, u"/IU") ||
-                             startup::HasSwitch(s.CommandArgs, u"/NORESTART"));
+                            (HasSwitch(s.CommandArgs, u"/IU") ||
+                             HasSwitch(s.CommandArgs, u"/NORESTART"));
     if (suppressed) {
       s.ExitCode = ExitCode::kRestartNeeded;
     } else {
       install::RestartWindows(context_);
     }
   }
-  startup::EndSetup(context_);
+  EndSetup(context_);
 }
 
 // While the patch is applied (and until its run ends) Cancel does nothing.
@@ -90,7 +90,7 @@ void PatchController::OnCloseBox() {
 
 void PatchController::EndCancelled() {
   context_.log.DiscardInstallLog();
-  startup::EndSetup(context_);
+  EndSetup(context_);
 }
 
 }  // namespace kvx::ui

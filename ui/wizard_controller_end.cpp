@@ -3,7 +3,7 @@
 #include "install/cancel_install.h"
 #include "install/open_at_end.h"
 #include "install/restart_windows.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/install_start_internal.h"
 #include "ui/wizard_controller.h"
 
@@ -13,7 +13,7 @@ void WizardController::OnFinish() {
   if (!finish_screen_ || finishing_) return;
   finishing_ = true;
   const auto& s = context_.settings;
-  if (!s.MSGONSUCCESSEND.empty()) startup::ShowMessage(context_, s.MSGONSUCCESSEND);
+  if (!s.MSGONSUCCESSEND.empty()) ShowMessage(context_, s.MSGONSUCCESSEND);
   if (page_.reboot.visible && !page_.reboot.checked) {
     if (view_) view_->Hide();
     install::RestartWindows(context_);
@@ -41,7 +41,7 @@ void WizardController::OnCancel() {
 
 void WizardController::EndRun(ExitCode code) {
   context_.settings.ExitCode = code;
-  startup::EndSetup(context_);
+  EndSetup(context_);
 }
 
 // The shell opens what it is given: only web addresses, never a file or program.

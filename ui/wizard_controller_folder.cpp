@@ -1,5 +1,5 @@
 // "Change": the user picks another installation folder.
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "startup/second_stage.h"
 #include "ui/lang_text.h"
 #include "ui/secondary_windows.h"
@@ -34,7 +34,7 @@ void WarnStandardUser(EngineContext& context) {
   }
   const bool plain_english =
       context.Language.english_in_use && !context.account.AdminTreatedAsNonAdmin;
-  startup::ShowMessage(context, plain_english ? Text(kStandardUserWarning)
+  ShowMessage(context, plain_english ? Text(kStandardUserWarning)
                                               : LangText(context, kUseDefaultFolder));
 }
 
@@ -43,7 +43,7 @@ void WarnStandardUser(EngineContext& context) {
 void WizardController::OnChangeFolder() {
   if (WhichScreen != WizardScreen::kWelcome || !page_.change_link_visible) return;
   const auto& s = context_.settings;
-  if (!s.MSGONFOLDERCHANGE.empty()) startup::ShowMessage(context_, s.MSGONFOLDERCHANGE);
+  if (!s.MSGONFOLDERCHANGE.empty()) ShowMessage(context_, s.MSGONFOLDERCHANGE);
   WarnStandardUser(context_);
   const auto chosen = ChooseFolder(context_, BaseFolder(s));
   if (!chosen) return;

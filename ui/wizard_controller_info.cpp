@@ -1,6 +1,6 @@
 // The information or licence text of the wizard's second screen: given
 // inline in the definition or in a text file of the distribution.
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/wizard_controller.h"
 
 namespace kvx::ui {
@@ -48,14 +48,14 @@ Text WizardController::InformationText() const {
   const Text path = folder + (text::StartsWith(disclaimer.file, u"\\") ? u"" : u"\\") +
                     disclaimer.file;
   if (!context_.files.FileExistsU(path)) {
-    startup::FatalEnd(context_, kMissingFileMessage, kMissingFileMessage,
+    FatalEnd(context_, kMissingFileMessage, kMissingFileMessage,
                       ExitCode::kLicenceUnreadable);
   }
   try {
     return ReadTextLines(context_.files, path);
   } catch (const FileError&) {
     const Text message = UnreadableFileMessage(path);
-    startup::FatalEnd(context_, message, message, ExitCode::kLicenceUnreadable);
+    FatalEnd(context_, message, message, ExitCode::kLicenceUnreadable);
   }
 }
 

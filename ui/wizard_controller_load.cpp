@@ -1,6 +1,6 @@
 // Loading the wizard: the look, the captions of the welcome-and-folder screen
 // and the shortcut check boxes.
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/lang_text.h"
 #include "ui/language_font.h"
 #include "ui/splash_view.h"
@@ -163,7 +163,7 @@ void WizardController::HideScreenControls() {
 }
 
 void WizardController::OnAbout() {
-  startup::ShowMessage(context_, text::ReplaceAll(LangText(context_, kCreatedWith), u"%1",
+  ShowMessage(context_, text::ReplaceAll(LangText(context_, kCreatedWith), u"%1",
                                                   context_.settings.BuilderVersion));
 }
 

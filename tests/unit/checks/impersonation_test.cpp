@@ -1,7 +1,7 @@
 #include "checks/accounts.h"
 #include "checks/impersonation.h"
 #include "checks/launch_method.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "tests/unit/checks/accounts_fixture.h"
 
 namespace kvx::testing {
@@ -100,7 +100,7 @@ TEST_F(ImpersonationTest, EnvironmentValuesAreTheUsersWhileWorkingForThem) {
 
 TEST_F(ImpersonationTest, TheEndOfTheRunClosesTheSavedToken) {
   ASSERT_EQ(sim.security.open_tokens(), 1u);
-  EXPECT_EQ(EndCode([&] { startup::EndSetup(context); }), 0);
+  EXPECT_EQ(EndCode([&] { EndSetup(context); }), 0);
   EXPECT_EQ(sim.security.open_tokens(), 0u);
   EXPECT_EQ(context.account.UserToken, 0u);
 }

@@ -1,3 +1,4 @@
+#include "core/switches.h"
 #include "startup/command_line.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 
 #include "startup_fixture.h"
 
@@ -16,7 +16,7 @@ class EndSetupTest : public StartupTest {
   }
   ExitCode End() {
     try {
-      startup::EndSetup(*context);
+      EndSetup(*context);
     } catch (const SetupEnded& ended) {
       return ended.code;
     }
@@ -72,7 +72,7 @@ TEST_F(EndSetupTest, ShowLogOpensTheLogInNotepadAfterClosingFiles) {
 TEST_F(EndSetupTest, FatalEndWritesTheReturnFileOnlyInVerySilentRuns) {
   context->settings.RunMode = RunMode::kVerySilent;
   try {
-    startup::FatalEnd(*context, u"Shown text", u"Reason", ExitCode::kNotEnoughMemory);
+    FatalEnd(*context, u"Shown text", u"Reason", ExitCode::kNotEnoughMemory);
   } catch (const SetupEnded& ended) {
     EXPECT_EQ(ended.code, ExitCode::kNotEnoughMemory);
   }
@@ -82,7 +82,7 @@ TEST_F(EndSetupTest, FatalEndWritesTheReturnFileOnlyInVerySilentRuns) {
 
   context->settings.RunMode = RunMode::kPassive;
   sim.files.DeleteFile(Temp(u"kvxreturnerror.dat"));
-  EXPECT_THROW(startup::FatalEnd(*context, u"Shown", u"R", ExitCode::kNotEnoughMemory),
+  EXPECT_THROW(FatalEnd(*context, u"Shown", u"R", ExitCode::kNotEnoughMemory),
                SetupEnded);
   ASSERT_EQ(sim.ui.shown.size(), 1u);
   EXPECT_EQ(sim.ui.shown[0].message, u"Shown");

@@ -3,7 +3,7 @@
 // otherwise; the engine's own messages take the same way.
 #include "tests/unit/checks/prerequisite_fixture.h"
 #include "tests/unit/ui/language_test_resource.h"
-#include "startup/end_setup.h"
+#include "core/run_end.h"
 #include "ui/language_load.h"
 #include "ui/secondary_views.h"
 #include "ui/secondary_windows.h"
@@ -69,7 +69,7 @@ TEST_F(NoticeShowTest, TheWindowAnswers) {
 
 TEST_F(NoticeShowTest, EngineMessagesUseTheWindowWithOneOkButton) {
   context.SecondaryWindows = &windows;
-  startup::ShowMessage(context, u"Something happened.");
+  ShowMessage(context, u"Something happened.");
   ASSERT_EQ(windows.notices.size(), 1u);
   const ui::NoticeBox& box = windows.notices[0];
   EXPECT_EQ(box.message, u"Something happened.");
@@ -109,7 +109,7 @@ TEST_F(NoticeShowTest, WithoutWindowsTheSystemBoxStandsIn) {
 TEST_F(NoticeShowTest, BeforeALanguageIsLoadedTheSystemBoxShowsTheMessage) {
   context.Language = ui::LanguageState{};
   context.SecondaryWindows = &windows;
-  startup::ShowMessage(context, u"Early message.");
+  ShowMessage(context, u"Early message.");
   EXPECT_TRUE(windows.notices.empty());
   ASSERT_EQ(sim.ui.shown.size(), 1u);
   EXPECT_EQ(sim.ui.shown[0].message, u"Early message.");

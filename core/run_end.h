@@ -1,10 +1,11 @@
-// The single way a run ends, and the fatal-message convention every subsystem uses.
+// The single way a run ends, and the fatal-message convention every subsystem
+// uses. Start-up provides them; every layer below it may end the run.
 #pragma once
 
 #include "core/engine_context.h"
 #include "core/exit_code.h"
 
-namespace kvx::startup {
+namespace kvx {
 
 // Removes the run's temporary files, closes every file, shows the log when
 // asked and throws SetupEnded with the settings' ExitCode. Never returns.
@@ -28,4 +29,4 @@ enum class FatalDisplay {
 [[noreturn]] void FatalEnd(EngineContext& context, text::TextView message, text::TextView reason,
                            ExitCode code, FatalDisplay display = FatalDisplay::kUnlessVerySilent);
 
-}  // namespace kvx::startup
+}  // namespace kvx
