@@ -1,5 +1,6 @@
 #include "install/cancel_install.h"
 
+#include "install/install_journal.h"
 #include "install/rollback.h"
 #include "install/run_program.h"
 #include "install/uninstaller_commands.h"
@@ -42,8 +43,12 @@ bool CancelInstall(EngineContext& context) {
   if (s.UninstallFileWritten) {
     context.log.CloseInstallLog();
     context.log.DiscardInstallLog();
-    // Without a started uninstaller nothing was undone: no "cancelled" message then.
-    if (RunNewUninstaller(context)) ShowCancelled(context);
+    // Without a started uninstaller nothing was undone: no "cancelled" message
+    // then, and the journal stays for the next start to roll the install back.
+    if (RunNewUninstaller(context)) {
+      RemoveInstallJournal(context);
+      ShowCancelled(context);
+    }
   } else {
     RollbackInstall(context);
     context.log.CloseInstallLog();
