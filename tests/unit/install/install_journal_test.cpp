@@ -57,19 +57,24 @@ class InstallJournalTest : public SequenceFixture {
     list.back().line = u"SETKEYVALUE:" + key + u"<VALUE>" + name + u"<TO>" + data;
   }
 
-  // Kills the run at its pump'th message pump and returns the log's last
-  // event line then.
-  std::string InstallKilledAtPump(int pump) {
-    int pumps = 0;
+  // Kills the run at the moment'th time it lets other code run (a message
+  // pump or a progress step) and returns the log's last event line then.
+  std::string InstallKilledAt(int moment) {
+    int moments = 0;
     std::string last_line;
-    sim.ui.on_pump = [&] {
-      if (++pumps != pump) return;
-      const auto events = LogEvents();
-      last_line = events.empty() ? "" : events.back();
+    const auto kill = [&] {
+      if (++moments != moment) return;
+      for (const auto& line : LogEvents()) {
+        if (!line.empty()) last_line = line;
+      }
       throw Killed{};
     };
+    sim.ui.on_pump = kill;
+    context.AdvanceProgressView = kill;
+    context.settings.SHOWPROGRESSBAR = true;
     EXPECT_THROW(Install(), Killed);
     sim.ui.on_pump = nullptr;
+    context.AdvanceProgressView = nullptr;
     // What Windows does for a process that ends: its files and mutex close.
     context.files.CloseU(-1);
     sim.processes.CloseNamedMutex(context.Records.Journal.mutex);
@@ -94,10 +99,10 @@ class InstallJournalTest : public SequenceFixture {
   }
 };
 
-// A kill point: the message pump the run dies at, and the log's last event
-// line then, which tells how far the install had come.
+// A kill point: the moment the run dies at, and the log's last event line
+// then, which tells how far the install had come.
 struct KillPoint {
-  int pump;
+  int moment;
   const char* last_line;
 };
 
@@ -106,7 +111,7 @@ class InstallKilledTest : public InstallJournalTest,
 
 TEST_P(InstallKilledTest, TheNextStartRollsItBackToTheSystemBefore) {
   const SystemSnapshot before(sim);
-  EXPECT_EQ(InstallKilledAtPump(GetParam().pump), GetParam().last_line);
+  EXPECT_EQ(InstallKilledAt(GetParam().moment), GetParam().last_line);
   EXPECT_TRUE(sim.files.Exists(kJournal));
 
   EngineContext next{sim.platform()};
@@ -120,11 +125,19 @@ TEST_P(InstallKilledTest, TheNextStartRollsItBackToTheSystemBefore) {
             "Interrupted installation: rolled back, journal removed");
 }
 
-INSTANTIATE_TEST_SUITE_P(KillPoints, InstallKilledTest,
-                         ::testing::Values(KillPoint{1, "x"}, KillPoint{2, "x"},
-                                           KillPoint{3, "x"}, KillPoint{4, "x"},
-                                           KillPoint{5, "x"}, KillPoint{6, "x"},
-                                           KillPoint{7, "x"}, KillPoint{8, "x"}));
+// From before the first file to after the uninstall data file.
+INSTANTIATE_TEST_SUITE_P(
+    KillPoints, InstallKilledTest,
+    ::testing::Values(
+        KillPoint{5, " - Extract the uninstall program and temporarily place in user's temp folder"},
+        KillPoint{11, " - Copy the source Uninstall file to the target"},
+        KillPoint{14, " - File copied successfully"},
+        KillPoint{16, " - Make OverwriteFileBackups folder"},
+        KillPoint{17, " - File copied successfully"},
+        KillPoint{19, " - END Copying Files"},
+        KillPoint{23, " - END Processing Links"},
+        KillPoint{24, " - END Processing Registry"},
+        KillPoint{25, " - END Writing Uninstall Info File"}));
 
 TEST_F(InstallJournalTest, ACompletedInstallLeavesNoJournal) {
   EXPECT_EQ(Install(), std::nullopt);
@@ -152,7 +165,7 @@ TEST_F(InstallJournalTest, AJournalOfARunThatStillGoesIsNotRolledBack) {
 TEST_F(InstallJournalTest, AStandardUsersJournalLivesInTheUsersLocalAppData) {
   context.account.IsAdmin = false;
   const SystemSnapshot before(sim);
-  InstallKilledAtPump(2);
+  InstallKilledAt(17);
   EXPECT_TRUE(sim.files.Exists(kUserJournal));
   EXPECT_FALSE(sim.files.Exists(kJournal));
   EngineContext next{sim.platform()};
