@@ -77,7 +77,7 @@ kill_setup_when() {
   done
   pkill -9 -f 'test_install_killed.dist.Setup.exe' || fail "no Setup.exe to kill"
   wait "$KVX_RUN_PID" 2>/dev/null || true
-  pkill -9 -f 'ping -n 4' || true
+  pkill -9 -f 'ping.*-n 4' || true
   note "killed Setup.exe at $what ($(find "$BULK" -type f 2>/dev/null | wc -l) bulk files)"
 }
 
