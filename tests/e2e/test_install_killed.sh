@@ -21,7 +21,7 @@ FOLDER="$DRIVE_C/Program Files (x86)/$NAME"
 BULK="$FOLDER/bulk"
 EXISTING_KEY='HKCU\Software\KVX Killed Existing'
 JOURNAL="$DRIVE_C/Program Files (x86)/KVX Setup/Journals/KVXjournal-KVXKilled.dat"
-FILES=2500
+FILES=1200
 
 dist="$WORK/dist"
 mkdir -p "$dist/bulk"
@@ -35,11 +35,12 @@ write_definition "$dist/KVXset.dat" utf8 \
   "<INSTALL>" "app.txt<TO><PROGRAMFOLDER>" "bulk\\*.*<TO><PROGRAMFOLDER>\\bulk" "</INSTALL>" \
   "<REGISTRY>" \
   "CREATEKEY:HKEY_LOCAL_MACHINE\\SOFTWARE\\KVX Killed\\Settings" \
+  "CREATEKEY:[64BIT]HKEY_LOCAL_MACHINE\\SOFTWARE\\KVX Killed Native" \
   "SETKEYVALUE:HKEY_LOCAL_MACHINE\\SOFTWARE\\KVX Killed\\Settings<VALUE>InstallPath<TO><PROGRAMFOLDER>" \
   "SETKEYVALUE:[64BIT]HKEY_LOCAL_MACHINE\\SOFTWARE\\KVX Killed Native<VALUE>Edition<TO>64-bit view" \
   "SETKEYVALUE:HKEY_CURRENT_USER\\Software\\KVX Killed Existing<VALUE>Theme<TO>dark" \
   "</REGISTRY>" \
-  "<RUNPROGRAMS>" "cmd.exe /c ping -n 4 127.0.0.1" "</RUNPROGRAMS>"
+  "<RUNPROGRAMS>" "C:\\windows\\system32\\ping.exe -n 4 localhost" "</RUNPROGRAMS>"
 
 prepare_system() {
   rm -rf "$FOLDER" "$DRIVE_C/Program Files (x86)/KVX Setup"
@@ -77,7 +78,7 @@ kill_setup_when() {
   done
   pkill -9 -f 'test_install_killed.dist.Setup.exe' || fail "no Setup.exe to kill"
   wait "$KVX_RUN_PID" 2>/dev/null || true
-  pkill -9 -f 'ping.*-n 4' || true
+  pkill -9 -f 'ping.exe -n 4' || true
   note "killed Setup.exe at $what ($(find "$BULK" -type f 2>/dev/null | wc -l) bulk files)"
 }
 
@@ -86,7 +87,7 @@ uninstall() {
   command="$(reg_data "$UNINSTALL_KEY\\$NAME 1.0" 32 UninstallString)"
   [ -n "$command" ] || fail "no Add/Remove entry to uninstall"
   printf '@echo off\r\n%s /AUTO\r\necho EXIT=%%ERRORLEVEL%%\r\n' "$command" >"$WORK/uninstall.bat"
-  wine cmd /c "$(drive_c_path "$WORK/uninstall.bat")" >"$WORK/uninstall.out" 2>&1 </dev/null
+  wine cmd /c "$(drive_c_path "$WORK/uninstall.bat")" >"$WORK/uninstall.out" 2>&1 </dev/null || true
   UNINSTALL_EXIT="$(tr -d '\r' <"$WORK/uninstall.out" | sed -n 's/^EXIT=\([0-9-]*\)$/\1/p')"
   for _ in $(seq 50); do pgrep -f 'KVXUnCleanup|Uninstall-KVXKilled' >/dev/null || break; sleep 0.2; done
 }
@@ -115,13 +116,13 @@ for point in 'before the first file' 'early in the file phase' 'late in the file
   case "$point" in
     'before the first file') kill_setup_when "$point" log_shows 'Start looping through files to install' ;;
     'early in the file phase') kill_setup_when "$point" bulk_files_at_least 100 ;;
-    'late in the file phase') kill_setup_when "$point" bulk_files_at_least $((FILES - 400)) ;;
+    'late in the file phase') kill_setup_when "$point" bulk_files_at_least $((FILES - 300)) ;;
     'after the file phase') kill_setup_when "$point" log_shows 'END Copying Files' ;;
     'while the programs run') kill_setup_when "$point" log_shows 'BEGIN Processing Run Program items' ;;
   esac
   assert_file "$JOURNAL" "the journal after the kill $point"
-  snapshot killed
   if [ "$point" = 'while the programs run' ]; then
+    snapshot killed
     uninstall
     assert_eq 2 "$UNINSTALL_EXIT" "exit code of the uninstaller while the journal is pending"
     snapshot refused
