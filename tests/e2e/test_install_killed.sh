@@ -2,7 +2,7 @@
 # An install killed part-way (kill -9, as by a crash or a power loss) leaves
 # its journal; the next very silent start of the same Setup.exe rolls the
 # interrupted install back before anything else, logs it, and then installs
-# completely. Five kill points: before the first file, early and late in the
+# completely. Five kill points: the start of the file phase, early and late in the
 # file phase, after the file phase, and while the programs to run at the end
 # run (registry, Add/Remove entry and uninstall data file all written). After
 # each recovery the system is exactly what one uninterrupted install makes
@@ -109,12 +109,12 @@ snapshot removed
 assert_snapshot_changes before removed ""
 
 recovered_kills=0
-for point in 'before the first file' 'early in the file phase' 'late in the file phase' \
+for point in 'the start of the file phase' 'early in the file phase' 'late in the file phase' \
   'after the file phase' 'while the programs run'; do
   rm -f "$dist/Install Log-KVXKilled.txt"
   start_setup "$dist" /VERYSILENT
   case "$point" in
-    'before the first file') kill_setup_when "$point" log_shows 'Start looping through files to install' ;;
+    'the start of the file phase') kill_setup_when "$point" log_shows 'Start looping through files to install' ;;
     'early in the file phase') kill_setup_when "$point" bulk_files_at_least 100 ;;
     'late in the file phase') kill_setup_when "$point" bulk_files_at_least $((FILES - 300)) ;;
     'after the file phase') kill_setup_when "$point" log_shows 'END Copying Files' ;;
