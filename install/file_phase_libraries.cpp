@@ -2,8 +2,8 @@
 // existing file is replaced, self-registration and shared-DLL counting.
 #include "install/backups.h"
 #include "install/file_phase_internal.h"
-#include "install/install_journal.h"
 #include "install/file_versions.h"
+#include "install/install_journal.h"
 #include "install/installed_entries.h"
 #include "install/self_registration.h"
 #include "install/shared_dll_count.h"

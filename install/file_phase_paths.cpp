@@ -3,8 +3,8 @@
 #include "core/path_parts.h"
 #include "install/create_folder.h"
 #include "install/file_phase_internal.h"
-#include "install/install_journal.h"
 #include "install/font_install.h"
+#include "install/install_journal.h"
 #include "install/progress.h"
 #include "install/uninstall_data.h"
 

@@ -2,8 +2,8 @@
 // replaced only by a newer version, and required to exist afterwards.
 #include "install/file_phase.h"
 #include "install/file_phase_internal.h"
-#include "install/install_journal.h"
 #include "install/file_versions.h"
+#include "install/install_journal.h"
 #include "install/rollback.h"
 #include "log/install_log.h"
 #include "startup/end_setup.h"

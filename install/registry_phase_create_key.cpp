@@ -2,8 +2,8 @@
 // deleted again at uninstall, shallowest first as they were created.
 #include <vector>
 
-#include "install/registry_phase.h"
 #include "install/install_journal.h"
+#include "install/registry_phase.h"
 #include "install/registry_phase_steps.h"
 
 namespace kvx::install {

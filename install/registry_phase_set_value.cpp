@@ -1,9 +1,9 @@
 // Set-value statements: data from the statement or a line of a file, an
 // optional condition on the current value, and an undo record that deletes a
 // new value or restores the one it replaced.
+#include "install/install_journal.h"
 #include "install/registry_phase.h"
 #include "install/registry_phase_condition.h"
-#include "install/install_journal.h"
 #include "install/registry_phase_steps.h"
 
 namespace kvx::install {

@@ -9,8 +9,8 @@
 #include "startup/end_setup.h"
 #include "startup/engine_identity.h"
 #include "startup/help_text.h"
-#include "startup/startup_audio.h"
 #include "startup/install_recovery.h"
+#include "startup/startup_audio.h"
 #include "startup/upgrade_recovery.h"
 #include "ui/language_load.h"
 
