@@ -1,5 +1,6 @@
 #include "install/add_remove_entry.h"
 
+#include "install/install_journal.h"
 #include "install/uninstall_data.h"
 #include "install/uninstaller_commands.h"
 
@@ -79,19 +80,21 @@ void WriteAddRemoveEntry(EngineContext& context) {
   SetInstallRegistryView(context);
   const RegistryRoot root = AddRemoveRoot(context);
   const Text key = AddRemoveKey(context);
-  if (CreateRegistryKey(context, root, key) != 0) return;
-  for (const auto& value : AddRemoveValues(context)) {
-    uint32_t type = value.type;
-    WriteRegistryValue(context, root, key, value.name, value.data, type);
-  }
   // The view marker sends the uninstaller's deletion to the view the entry is
   // in, which for a 64-bit install need not be the view its statements used.
   const TextView view_tag =
       context.CurrentRegistryView == platform::RegistryView::k64 ? u"[64BIT]" : u"[32BIT]";
   const TextView root_name =
       root == RegistryRoot::kLocalMachine ? u"HKEY_LOCAL_MACHINE\\" : u"HKEY_CURRENT_USER\\";
-  context.Records.UninstallRegistryLines.push_back(u"DELETEKEY:" + Text(view_tag) +
-                                                   Text(root_name) + key);
+  Text undo = u"DELETEKEY:" + Text(view_tag) + Text(root_name) + key;
+  // An entry that is already there (the same version again) is not this run's to remove.
+  if (!RegistryKeyExists(context, root, key)) JournalLine(context, journal::kRegistryUndo, undo);
+  if (CreateRegistryKey(context, root, key) != 0) return;
+  for (const auto& value : AddRemoveValues(context)) {
+    uint32_t type = value.type;
+    WriteRegistryValue(context, root, key, value.name, value.data, type);
+  }
+  context.Records.UninstallRegistryLines.push_back(std::move(undo));
 }
 
 }  // namespace kvx::install

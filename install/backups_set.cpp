@@ -1,6 +1,7 @@
 // Choosing a backup set, keeping its index open, naming backups and removing
 // an emptied set: the steps both kinds of backup share.
 #include "install/backups_internal.h"
+#include "install/install_journal.h"
 
 namespace kvx::install::backups_internal {
 namespace {
@@ -8,6 +9,12 @@ namespace {
 using text::FromInt;
 
 void LogEvent(EngineContext& context, TextView message) { context.log.LogEvent(message); }
+
+// The set's number and folder, announced before the folder is made.
+void JournalSet(EngineContext& context, const Text& name, const Text& parent, int number) {
+  JournalLine(context, journal::kBackupSet, name + u"\\" + FromInt(number));
+  JournalLine(context, journal::kNewFolder, parent + u"\\" + FromInt(number));
+}
 
 // The set number is chosen once per run: set 1 together with a new parent,
 // otherwise the lowest number no folder (or file) is using.
@@ -19,13 +26,16 @@ void ChooseSet(EngineContext& context, const SetKind& kind) {
   int number = 1;
   if (!files.FolderExistsU(parent)) {
     LogEvent(context, u"Make " + name + u" folder");
+    JournalLine(context, journal::kNewFolder, parent);
     files.MkDir(parent);
     context.platform.ui.PumpMessages();
+    JournalSet(context, name, parent, number);
     files.MkDir(parent + u"\\1");
     LogEvent(context, name + u" folder created");
   } else {
     while (files.PathKindU(parent + u"\\" + FromInt(number)) != 0) ++number;
     LogEvent(context, u"Make " + name + u" #" + FromInt(number) + u" folder");
+    JournalSet(context, name, parent, number);
     files.MkDir(parent + u"\\" + FromInt(number));
     LogEvent(context, name + u" #" + FromInt(number) + u" folder created");
   }

@@ -1,6 +1,7 @@
 #include "install/cancel_install.h"
 
 #include "install/install_failure.h"
+#include "install/install_journal.h"
 #include "install/rollback.h"
 #include "core/run_end.h"
 #include "ui/lang_text.h"
@@ -30,8 +31,12 @@ bool CancelInstall(EngineContext& context) {
   if (s.UninstallFileWritten) {
     context.log.CloseInstallLog();
     context.log.DiscardInstallLog();
-    // Without a started uninstaller nothing was undone: no "cancelled" message then.
-    if (RunNewUninstaller(context, context.Records.UninstallDataPath)) ShowCancelled(context);
+    // Without a started uninstaller nothing was undone: no "cancelled" message
+    // then, and the journal stays for the next start to roll the install back.
+    if (RunNewUninstaller(context, context.Records.UninstallDataPath)) {
+      RemoveInstallJournal(context);
+      ShowCancelled(context);
+    }
   } else {
     RollbackInstall(context);
     context.log.CloseInstallLog();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "checks/impersonation.h"
+#include "install/install_journal.h"
 
 namespace kvx::install {
 namespace {
@@ -65,6 +66,7 @@ class FolderCreation {
   }
 
   void CreateLevel(const Text& level) {
+    JournalLine(context_, journal::kNewFolder, level);
     context_.files.MkDir(level);
     if (options_.set_attributes) context_.files.SetAttrU(level, options_.attributes);
     if (options_.do_not_record) return;

@@ -3,6 +3,7 @@
 #include "install/backups.h"
 #include "install/file_phase_internal.h"
 #include "install/file_versions.h"
+#include "install/install_journal.h"
 #include "install/installed_entries.h"
 #include "install/self_registration.h"
 #include "install/shared_dll_count.h"
@@ -206,8 +207,10 @@ void CountReference(ItemRun& run, const Text& path, bool existed_before) {
 }
 
 void AddLibraryEntry(ItemRun& run, const Text& path) {
-  run.context.Records.InstalledFiles.push_back(
-      InstalledLibraryEntry(path, run.is_64bit, run.no_reg));
+  auto& installed = run.context.Records.InstalledFiles;
+  installed.push_back(InstalledLibraryEntry(path, run.is_64bit, run.no_reg));
+  // The count it took must be given back if the run never completes.
+  JournalLine(run.context, journal::kInstalledLibrary, installed.back());
 }
 
 bool LibraryNoReg(const ItemRun& run, const Text& target) {

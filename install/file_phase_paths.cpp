@@ -4,6 +4,7 @@
 #include "install/create_folder.h"
 #include "install/file_phase_internal.h"
 #include "install/font_install.h"
+#include "install/install_journal.h"
 #include "install/progress.h"
 #include "install/uninstall_data.h"
 
@@ -71,6 +72,7 @@ bool TryCopyItemFile(ItemRun& run, const Text& source, const Text& target) {
 bool CopyItemFile(ItemRun& run, const Text& source, const Text& target) {
   EngineContext& context = run.context;
   const bool existed = context.files.FileExistsU(target);
+  if (!existed) JournalLine(context, journal::kNewFile, target);
   const std::function<void()> restore_original = std::move(run.restore_original);
   run.restore_original = nullptr;
   const PutBackOnError put_back(run, [&] {

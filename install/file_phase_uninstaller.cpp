@@ -3,6 +3,7 @@
 #include "install/file_phase.h"
 #include "install/file_phase_internal.h"
 #include "install/file_versions.h"
+#include "install/install_journal.h"
 #include "install/rollback.h"
 #include "log/install_log.h"
 #include "core/run_end.h"
@@ -77,6 +78,7 @@ void ProcessUninstaller(ItemRun& run, const Text& source) {
   } else {
     Log(context, u" - Uninstall file does not already exist");
     Log(context, u" - Copy the source Uninstall file to the target");
+    JournalLine(context, journal::kNewFile, target);
     Guarded(run, [&] { TryCopyItemFile(run, source, target); });
   }
   if (!files.FileExistsU(target)) EndWithoutUninstaller(context);

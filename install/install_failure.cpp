@@ -1,5 +1,6 @@
 #include "install/install_failure.h"
 
+#include "install/install_journal.h"
 #include "install/rollback.h"
 #include "install/run_program.h"
 #include "install/uninstall_data.h"
@@ -48,7 +49,10 @@ void UndoFailedInstallation(EngineContext& context) {
   const Text data_path = DataFileForUninstaller(context);
   if (!data_path.empty()) {
     log.LogEvent(u"The failed installation is removed by its uninstaller: " + data_path);
-    if (RunNewUninstaller(context, data_path)) return;
+    if (RunNewUninstaller(context, data_path)) {
+      RemoveInstallJournal(context);
+      return;
+    }
   }
   log.LogEvent(
       u"ERROR: The uninstaller could not be started - the files are rolled back, but registry "

@@ -3,6 +3,7 @@
 // same lists. Each list is an ordered list of text lines.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -39,6 +40,15 @@ struct UninstallTaskEntry {
   text::Text definition;  // the task's key lines, CR LF separated
 };
 
+// The on-disk journal of the run's changes (install/install_journal).
+struct InstallJournalState {
+  text::Text path;  // empty while the run keeps no journal
+  int slot = 0;     // file slot of the open journal; 0 when closed
+  // Held while the journal is open: a journal whose mutex exists belongs to a
+  // run that is still going, not to an interrupted one.
+  uintptr_t mutex = 0;
+};
+
 struct InstallRecords {
   std::vector<text::Text> InstalledFiles;          // DLL/OCX entries carry view and reg markers
   std::vector<text::Text> UninstallFiles;          // paths and folder patterns to remove
@@ -65,6 +75,9 @@ struct InstallRecords {
   bool WizardCreatedProgramFolder = false;         // wizard: the folder did not exist before
   text::Text OfficeFirstRunAdded;       // integrations: each Office version + ","
   text::Text PatchedProgramDataPath;    // the patched program's data file, set by the patch rewrite
+
+  // --- crash journal (install/install_journal) ---
+  InstallJournalState Journal;
 };
 
 }  // namespace kvx::install

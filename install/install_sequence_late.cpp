@@ -5,6 +5,7 @@
 #include "definition/resolve_folders.h"
 #include "install/execution_level.h"
 #include "install/install_failure.h"
+#include "install/install_journal.h"
 #include "install/install_sequence_internal.h"
 #include "install/patch_record.h"
 #include "install/uninstall_data.h"
@@ -130,6 +131,10 @@ void ExecutionLevelPhase(EngineContext& context) {
 // upgraded: the install fails and is undone.
 void WriteUninstallInfoPhase(EngineContext& context) {
   if (!HasUninstallSupport(context) && context.settings.NOWRITEKVXFILES) return;
+  const Text& data_file = context.Records.UninstallDataPath;
+  if (!data_file.empty() && !context.files.FileExistsU(data_file)) {
+    JournalLine(context, journal::kNewFile, data_file);
+  }
   bool written = false;
   Bracketed(context, u"Writing Uninstall Info File",
             [&] { written = WriteUninstallData(context); });
@@ -148,6 +153,7 @@ void ClaimNewPatchRecord(EngineContext& context) {
   const Text path = context.folders.ProgramFolder + u"\\" + kPatchRecordName;
   if (context.files.FileExistsU(path)) return;
   context.Records.InstalledFiles.push_back(path);
+  JournalLine(context, journal::kNewFile, path);
 }
 
 void RecordInstalledPatch(EngineContext& context) {
@@ -175,6 +181,7 @@ void CompleteInstallation(EngineContext& context) {
   context.log.LogLine(u"");
   context.log.LogLine(u"**PROGRAM INSTALLATION COMPLETE!**");
   if (context.settings.FORCESHELLUPDATE) context.platform.shell.NotifyAssociationsChanged();
+  RemoveInstallJournal(context);
 }
 
 }  // namespace kvx::install::sequence

@@ -1,6 +1,7 @@
 // The first phases of the install: entry state, log, file installation mode,
 // upgrade file paths, the KEEP warning and the redirection switches.
 #include "checks/redirection.h"
+#include "install/install_journal.h"
 #include "install/install_sequence_internal.h"
 
 namespace kvx::install::sequence {
@@ -32,6 +33,7 @@ void BeginInstallation(EngineContext& context) {
   for (const auto& line : context.Upgrade.RecoveryReport) context.log.LogEvent(line);
   if (!context.Upgrade.RecoveryReport.empty()) context.log.LogLine(u"");
   context.Upgrade.RecoveryReport.clear();
+  OpenInstallJournal(context);
 }
 
 void ChooseFileInstallationMode(EngineContext& context) {

@@ -4,6 +4,7 @@
 #include "install/links.h"
 
 #include "install/create_folder.h"
+#include "install/install_journal.h"
 #include "install/links_internal.h"
 #include "core/run_end.h"
 #include "ui/lang_text.h"
@@ -113,6 +114,7 @@ void WriteLinkFile(LinkPhase& phase, const Text& link_file, const links::LinkIte
                    bool is_url) {
   EngineContext& context = phase.context;
   phase.Log(u"Ready to create link");
+  if (!context.files.FileExistsU(link_file)) JournalLine(context, journal::kNewFile, link_file);
   links::InternetShortcut(context, link_file, link, u"", is_url);
   if (!context.files.FileExistsU(link_file)) {
     phase.Fail(

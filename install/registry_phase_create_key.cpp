@@ -2,6 +2,7 @@
 // deleted again at uninstall, shallowest first as they were created.
 #include <vector>
 
+#include "install/install_journal.h"
 #include "install/registry_phase.h"
 #include "install/registry_phase_steps.h"
 
@@ -29,13 +30,16 @@ void CreateKey(EngineContext& context, const RegistryStatement& statement) {
     ++first_new;
   }
   if (first_new == levels.size()) return LogKeyExists(context);
+  std::vector<Text> undo;
+  for (size_t level = first_new; level < levels.size(); ++level) {
+    undo.push_back(u"DELETEKEY:" + target.tag + key.root_name + u"\\" + levels[level]);
+    JournalLine(context, journal::kRegistryUndo, undo.back());
+  }
   const int status = CreateRegistryKey(context, key.root, key.path);
   if (status != 0) return LogFailure(context, status);
   if (statement.keep) return LogKeptNote(context);
   LogSuccess(context);
-  for (size_t level = first_new; level < levels.size(); ++level) {
-    AddUndoRecord(context, u"DELETEKEY:" + target.tag + key.root_name + u"\\" + levels[level]);
-  }
+  for (Text& record : undo) AddUndoRecord(context, std::move(record));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Set-value statements: data from the statement or a line of a file, an
 // optional condition on the current value, and an undo record that deletes a
 // new value or restores the one it replaced.
+#include "install/install_journal.h"
 #include "install/registry_phase.h"
 #include "install/registry_phase_condition.h"
 #include "install/registry_phase_steps.h"
@@ -89,18 +90,22 @@ void SetValue(EngineContext& context, const RegistryStatement& statement) {
   RegistryData current;
   const bool existed =
       ReadRegistryValue(context, key.root, key.path, statement.value_name, current) == 0;
+  Text undo = DeleteValueRecord(target.tag, statement);
+  if (existed) {
+    const Text old = plan->is_number() ? text::Trim(current.AsText()) : current.AsText();
+    undo = SetValueRecord(target.tag, statement, old, plan->is_number());
+  }
   int status = kNotWritten;
   if (!plan->condition || ConditionAllowsWrite(*plan->condition, existed ? &current : nullptr,
                                                context.settings.OldFolder)) {
+    JournalLine(context, journal::kRegistryUndo, undo);
     status = WriteRegistryValue(context, key.root, key.path, statement.value_name, plan->data,
                                 plan->type);
   }
   if (status != 0) return LogFailure(context, status);
   if (!existed && statement.keep) return LogKeptNote(context);
   LogSuccess(context);
-  if (!existed) return AddUndoRecord(context, DeleteValueRecord(target.tag, statement));
-  const Text old = plan->is_number() ? text::Trim(current.AsText()) : current.AsText();
-  AddUndoRecord(context, SetValueRecord(target.tag, statement, old, plan->is_number()));
+  AddUndoRecord(context, std::move(undo));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "checks/redirection.h"
 #include "install/backups.h"
+#include "install/install_journal.h"
 #include "install/installed_entries.h"
 #include "install/shared_dll_count.h"
 #include "install/upgrade_hand_over.h"
@@ -97,20 +98,29 @@ void ReverseUpgradeHandOver(EngineContext& context) {
 
 }  // namespace
 
-void RollbackInstall(EngineContext& context) {
-  InstallRecords& records = context.Records;
-  if (records.RolledBack) return;
-  records.RolledBack = true;
+void UndoRecordedFileChanges(EngineContext& context) {
   IgnoringErrors([&] { DiscardEmptySystemBackupSet(context); });
   RemoveInstalledFiles(context);
   RemoveCreatedFolders(context);
   IgnoringErrors([&] { RestoreOverwrittenFiles(context); });
-  IgnoringErrors([&] { log::DeleteRunTempFiles(context); });
   IgnoringErrors([&] { RemoveCreatedProgramFolder(context); });
+}
+
+void RollbackInstall(EngineContext& context) {
+  InstallRecords& records = context.Records;
+  if (records.RolledBack) return;
+  records.RolledBack = true;
+  UndoRecordedFileChanges(context);
+  IgnoringErrors([&] { log::DeleteRunTempFiles(context); });
   IgnoringErrors([&] { ReverseUpgradeHandOver(context); });
   records.InUseFolderNumber = 0;
   if (records.Undo.RemoveRestorePoint) {
     IgnoringErrors([&] { records.Undo.RemoveRestorePoint(context); });
+  }
+  // Registry changes are not undone here: their journal stays, and the next
+  // start of the engine undoes them before anything else.
+  if (records.UninstallRegistryLines.empty()) {
+    IgnoringErrors([&] { RemoveInstallJournal(context); });
   }
 }
 

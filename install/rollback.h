@@ -17,4 +17,9 @@ inline constexpr char16_t kUpgradeDataNotReversedMessage[] =
 // undone through context.Records.Undo.
 void RollbackInstall(EngineContext& context);
 
+// The file steps of the rollback alone, for the recovery of an interrupted
+// run at start-up: the empty system set, the installed files, the created
+// folders, the overwritten files and a program folder the run created.
+void UndoRecordedFileChanges(EngineContext& context);
+
 }  // namespace kvx::install

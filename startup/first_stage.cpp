@@ -10,6 +10,7 @@
 #include "core/run_end.h"
 #include "startup/engine_identity.h"
 #include "startup/help_text.h"
+#include "startup/install_recovery.h"
 #include "startup/startup_audio.h"
 #include "startup/upgrade_recovery.h"
 #include "ui/language_load.h"
@@ -165,6 +166,7 @@ AfterFirstStage RunFirstStage(EngineContext& context) {
   ResolveFoldersFirstTime(context);
   DetectExeDistribution(context);
   ShowStartupMessage(context);
+  RecoverInterruptedInstall(context);
   RecoverInterruptedUpgrade(context);
   DetectCdFlag(context);
   PrepareAnimationSupport(context);

@@ -6,6 +6,7 @@
 #include "install/installed_entries.h"
 #include "install/uninstaller_commands.h"
 #include "uninstaller/command.h"
+#include "uninstaller/pending_install.h"
 #include "uninstaller/removal.h"
 #include "uninstaller/self_removal.h"
 #include "uninstaller/uninstall_texts.h"
@@ -109,6 +110,9 @@ class Run {
     const UninstallTexts texts(data->language_name, data->language_number);
     PathSafety safety(platform_);
     if (!HostileLine(*data, safety).empty()) return Refuse(texts, texts.Get(TextId::kUnreadable));
+    if (InstallPending(context_, data->name)) {
+      return Refuse(texts, texts.Get(TextId::kInstallPending, data->name));
+    }
     ApplyBitMode(context_, *data);
     if (!command_.automatic && !Confirmed(texts, data->name)) return UninstallExit::kCancelled;
     return Remove(*data, safety, texts);

@@ -15,6 +15,7 @@ enum class TextId {
   kFailed,
   kUnreadable,    // the data file cannot be used; nothing changed
   kUnsupported,   // a duty of a later version
+  kInstallPending,  // an interrupted install still waits for its rollback; nothing changed
   kCount
 };
 
