@@ -9,6 +9,10 @@ using text::FromInt;
 
 void LogEvent(EngineContext& context, TextView message) { context.log.LogEvent(message); }
 
+// A parent whose listing is refused answers every number as taken; the search
+// ends here and the folder creation below reports the failure.
+constexpr int kLastSetNumber = 9999;
+
 // The set number is chosen once per run: set 1 together with a new parent,
 // otherwise the lowest number no folder (or file) is using.
 void ChooseSet(EngineContext& context, const SetKind& kind) {
@@ -24,7 +28,9 @@ void ChooseSet(EngineContext& context, const SetKind& kind) {
     files.MkDir(parent + u"\\1");
     LogEvent(context, name + u" folder created");
   } else {
-    while (files.PathKindU(parent + u"\\" + FromInt(number)) != 0) ++number;
+    while (files.PathKindU(parent + u"\\" + FromInt(number)) != 0 && number < kLastSetNumber) {
+      ++number;
+    }
     LogEvent(context, u"Make " + name + u" #" + FromInt(number) + u" folder");
     files.MkDir(parent + u"\\" + FromInt(number));
     LogEvent(context, name + u" #" + FromInt(number) + u" folder created");
