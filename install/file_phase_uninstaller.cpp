@@ -78,6 +78,7 @@ void ProcessUninstaller(ItemRun& run, const Text& source) {
     Log(context, u" - Uninstall file does not already exist");
     Log(context, u" - Copy the source Uninstall file to the target");
     Guarded(run, [&] { TryCopyItemFile(run, source, target); });
+    context.Records.UninstallerPlaced = files.FileExistsU(target);
   }
   if (!files.FileExistsU(target)) EndWithoutUninstaller(context);
   Log(context, u" - Uninstall file processed successfully");

@@ -5,6 +5,7 @@
 
 #include "checks/redirection.h"
 #include "install/backups.h"
+#include "install/font_install.h"
 #include "install/installed_entries.h"
 #include "install/shared_dll_count.h"
 #include "install/upgrade_hand_over.h"
@@ -66,6 +67,13 @@ void RemoveInstalledFiles(EngineContext& context) {
   }
 }
 
+void RemovePlacedUninstaller(EngineContext& context) {
+  const InstallRecords& records = context.Records;
+  if (!records.UninstallerPlaced || records.UninstallerPath.empty()) return;
+  context.files.SetAttrU(records.UninstallerPath, 0);
+  context.files.Kill(records.UninstallerPath);
+}
+
 void RemoveCreatedFolders(EngineContext& context) {
   const auto& created = context.Records.CreatedFolders;
   for (auto folder = created.rbegin(); folder != created.rend(); ++folder) {
@@ -103,6 +111,8 @@ void RollbackInstall(EngineContext& context) {
   records.RolledBack = true;
   IgnoringErrors([&] { DiscardEmptySystemBackupSet(context); });
   RemoveInstalledFiles(context);
+  IgnoringErrors([&] { RemovePlacedUninstaller(context); });
+  IgnoringErrors([&] { RemoveInstalledFontValues(context); });
   RemoveCreatedFolders(context);
   IgnoringErrors([&] { RestoreOverwrittenFiles(context); });
   IgnoringErrors([&] { log::DeleteRunTempFiles(context); });

@@ -13,6 +13,7 @@
 #include "tests/unit/install/install_sequence_fixture.h"
 #include "tests/unit/support/sim_snapshot.h"
 #include "ui/install_start.h"
+#include "uninstaller/uninstall_run.h"
 
 namespace kvx::testing {
 
@@ -66,6 +67,10 @@ class FaultMatrixFixture : public SequenceFixture {
   }
 
   void AddSystemFiles() {
+    sim.registry.CreateKey(platform::RegistryRoot::kLocalMachine, kRegisteredClass,
+                           platform::RegistryView::k64);  // CLSID exists on every Windows
+    sim.registry.DeleteKey(platform::RegistryRoot::kLocalMachine, kRegisteredClass,
+                           platform::RegistryView::k64);
     const text::Text core = text::Text(kSystem) + u"\\toolcore.dll";
     Item(u"toolcore.dll", kSystem, "MZcore");
     sim.shell.SetRegistrationEntry(core, {platform::RegistrationCall::kDone, [this](bool undo) {
@@ -89,6 +94,11 @@ class FaultMatrixFixture : public SequenceFixture {
                           shared, 1);
     Item(u"shared.dll", kSystem, "MZshared 2.0", 1);
     sim.shell.SetFileVersion(text::Text(kDist) + u"\\shared.dll", 2, 0, 0, 0);
+    for (auto fonts : {u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
+                       u"SOFTWARE\\WOW6432Node\\Microsoft\\Windows NT\\CurrentVersion\\Fonts"}) {
+      sim.registry.PutString(platform::RegistryRoot::kLocalMachine, fonts, u"Arial (TrueType)",
+                             u"arial.ttf");  // the Fonts keys of every Windows
+    }
     Item(u"toolsans.ttf", u"C:\\Windows\\Fonts", "font");
     sim.shell.SetAddableFont(u"C:\\Windows\\Fonts\\toolsans.ttf", 1, u"Tool Sans (TrueType)");
   }
@@ -117,6 +127,12 @@ class FaultMatrixFixture : public SequenceFixture {
     const text::Text program = text::Text(kProgram) + u"\\app.exe";
     context.Items.run_programs.push_back({program + u" /firstrun", true, false});
     sim.processes.AddProgram(program, 0);
+    // The uninstaller that a Cancel after the uninstall data file starts: the real one.
+    const text::Text uninstaller = text::Text(kProgram) + u"\\Uninstall-Tool.exe";
+    sim.processes.AddProgram(uninstaller, 0, [this, uninstaller] {
+      uninstaller::RunUninstaller(sim.platform(), u"\"" + uninstaller + u"\" " +
+                                                       text::Text(kProgram) + u"\\KVXun.dat /AUTO");
+    });
   }
 };
 

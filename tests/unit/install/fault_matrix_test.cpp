@@ -32,62 +32,224 @@ enum class Outcome {
 struct Row {
   const char* phase;
   Fault fault;
-  Placement placement;
-  const char16_t* target;    // path or key the fault hits
-  const char* operation;     // for kFileCall
-  const char* reached;       // placed at the first message pump after this log line; null: before the run
-  Outcome outcome;
+  Placement placement = Placement::kNotOnWindows;
+  const char16_t* target = nullptr;  // path, key, drive or program the fault hits
+  const char* operation = nullptr;   // kFileCall: the call that fails
+  const char* reached = nullptr;     // placed at the first message pump after this log line;
+                                     // null: before the run
+  Outcome outcome = Outcome::kNone;
   std::optional<ExitCode> exit_code;
-  std::vector<std::string> kept;  // snapshot items that may differ afterwards (prefixes)
-  const char* reason;             // why the outcome or the kept items are right
-  const char* failure_logged;     // kInstalled: the log line that reports the failed step
-  const char* missing;            // kInstalled: the item the failed step did not make
+  std::vector<std::string> kept;       // kUndone: items that may differ afterwards (prefixes)
+  const char* reason = "";             // why the outcome and every kept item are right
+  const char* logged = nullptr;        // kInstalled: the line that reports the failed step
+  const char* missing = nullptr;       // kInstalled: the item the failed step did not make
+  const char* known_gap = nullptr;     // a fault of the engine that this row documents
 };
 
 constexpr char kLog[] = "D:\\Dist\\Install Log-Tool.txt";
-constexpr char16_t kProgramFolder[] = u"C:\\Program Files\\Tool 2.0";
 constexpr char kLogStays[] = "the log of a failed install stays in the setup folder for the user";
+constexpr char kSystemBackupStays[] =
+    "the rollback leaves system backups to the uninstaller: the replaced shared.dll keeps its new "
+    "version and its original stays in SystemFileBackups";
+constexpr char kSystemBackupGap[] =
+    "after a rollback no uninstall data file names the system backup set, so no uninstaller ever "
+    "puts the original shared.dll back";
+constexpr char kSystemBackups[] = "C:\\Program Files\\Tool 2.0\\SystemFileBackups";
+constexpr char kSharedDll[] = "C:\\Windows\\SysWOW64\\shared.dll";
+constexpr char kCancelRefused[] =
+    "Cancel is refused from the choice of the uninstall data file until that file is written: "
+    "the install completes";
+constexpr char kNoRegistryDiskFull[] =
+    "the registry keeps its changes in memory: a full disk fails no registry call";
+constexpr char kNoRegistrySharing[] = "the registry has no sharing violations";
+constexpr char kLinkFailed[] =
+    " - An error occurred trying to set one or more links so show message to user and then "
+    "continue";
+constexpr char kComplete[] = "**PROGRAM INSTALLATION COMPLETE!**";
+constexpr char16_t kDrive[] = u"C:";
+constexpr char16_t kProgramExe[] = u"C:\\Program Files\\Tool 2.0\\app.exe";
+constexpr char kClassKey[] =
+    "HKLM\\SOFTWARE\\Classes\\WOW6432Node\\CLSID\\{7F00D1E5-0001-4C6B-9D31-5A1B2C3D4E5F}";
+constexpr char kUninstallEntry[] =
+    "HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool 2.0";
 
 constexpr ExitCode kFailed = ExitCode::kFileInstallError;
 constexpr ExitCode kCancelled = ExitCode::kCancelled;
-constexpr ExitCode kInstalledCode = ExitCode::kSuccess;
+constexpr ExitCode kDone = ExitCode::kSuccess;
+constexpr Outcome kUndone = Outcome::kUndone;
+constexpr Outcome kInstalled = Outcome::kInstalled;
+constexpr Fault kDenied = Fault::kAccessDenied;
+constexpr Fault kFull = Fault::kDiskFull;
+constexpr Fault kShared = Fault::kSharingViolation;
+constexpr Fault kCancel = Fault::kCancel;
 
 const Row kMatrix[] = {
     // --- folders: C:\Program Files\Tool 2.0\Data is created for data.bin ---
-    {"folders", Fault::kAccessDenied, Placement::kPath, u"C:\\Program Files\\Tool 2.0\\Data",
-     nullptr, nullptr, Outcome::kUndone, kFailed, {kLog}, kLogStays, nullptr, nullptr},
-    {"folders", Fault::kDiskFull, Placement::kFileCall, u"C:\\Program Files\\Tool 2.0\\Data",
-     "CreateDirectory", nullptr, Outcome::kUndone, kFailed, {kLog}, kLogStays, nullptr, nullptr},
-    {"folders", Fault::kSharingViolation, Placement::kNotOnWindows, nullptr, nullptr, nullptr,
-     Outcome::kNone, std::nullopt, {},
-     "creating a folder opens no file, so no other program's open file can stand in its way",
-     nullptr, nullptr},
-    {"folders", Fault::kCancel, Placement::kCancelButton, nullptr, nullptr,
-     " - Creating target folder: C:\\Program Files\\Tool 2.0\\Data", Outcome::kUndone, kCancelled,
-     {}, "", nullptr, nullptr},
+    {.phase = "folders", .fault = kDenied, .placement = Placement::kPath,
+     .target = u"C:\\Program Files\\Tool 2.0\\Data", .outcome = kUndone, .exit_code = kFailed,
+     .kept = {kLog}, .reason = kLogStays},
+    {.phase = "folders", .fault = kFull, .placement = Placement::kFileCall,
+     .target = u"C:\\Program Files\\Tool 2.0\\Data", .operation = "CreateDirectory",
+     .outcome = kUndone, .exit_code = kFailed, .kept = {kLog}, .reason = kLogStays},
+    {.phase = "folders", .fault = kShared,
+     .reason = "creating a folder opens no file, so no other program's open file is in its way"},
+    {.phase = "folders", .fault = kCancel, .placement = Placement::kCancelButton,
+     .reached = " - Creating target folder: C:\\Program Files\\Tool 2.0\\Data",
+     .outcome = kUndone, .exit_code = kCancelled},
     // --- files: app.exe is new in the program folder ---
-    {"files", Fault::kAccessDenied, Placement::kPath, u"C:\\Program Files\\Tool 2.0\\app.exe",
-     nullptr, nullptr, Outcome::kUndone, kFailed, {kLog}, kLogStays, nullptr, nullptr},
-    {"files", Fault::kDiskFull, Placement::kWholeDrive, u"C:", nullptr,
-     " - Processing file (ERROR MODE 1): D:\\Dist\\app.exe<TO>C:\\Program Files\\Tool 2.0\\app.exe",
-     Outcome::kUndone, kFailed, {kLog}, kLogStays, nullptr, nullptr},
-    {"files", Fault::kSharingViolation, Placement::kPath, u"D:\\Dist\\app.exe", nullptr, nullptr,
-     Outcome::kUndone, kFailed, {kLog}, kLogStays, nullptr, nullptr},
-    {"files", Fault::kCancel, Placement::kCancelButton, nullptr, nullptr,
-     " - File copied successfully", Outcome::kUndone, kCancelled, {}, "", nullptr, nullptr},
+    {.phase = "files", .fault = kDenied, .placement = Placement::kPath, .target = kProgramExe,
+     .outcome = kUndone, .exit_code = kFailed, .kept = {kLog}, .reason = kLogStays},
+    {.phase = "files", .fault = kFull, .placement = Placement::kWholeDrive, .target = kDrive,
+     .reached = " - Processing file (ERROR MODE 1): D:\\Dist\\app.exe<TO>"
+                "C:\\Program Files\\Tool 2.0\\app.exe",
+     .outcome = kUndone, .exit_code = kFailed, .kept = {kLog}, .reason = kLogStays},
+    {.phase = "files", .fault = kShared, .placement = Placement::kPath,
+     .target = u"D:\\Dist\\app.exe", .outcome = kUndone, .exit_code = kFailed, .kept = {kLog},
+     .reason = kLogStays},
+    {.phase = "files", .fault = kCancel, .placement = Placement::kCancelButton,
+     .reached = " - File copied successfully", .outcome = kUndone, .exit_code = kCancelled},
     // --- backups: readme.txt is overwritten after its backup ---
-    {"backups", Fault::kAccessDenied, Placement::kPath,
-     u"C:\\Program Files\\Tool 2.0\\OverwriteFileBackups", nullptr, nullptr, Outcome::kUndone,
-     kFailed, {kLog}, kLogStays, nullptr, nullptr},
-    {"backups", Fault::kDiskFull, Placement::kWholeDrive, u"C:", nullptr,
-     " - File copied successfully", Outcome::kUndone, kFailed, {kLog}, kLogStays, nullptr,
-     nullptr},
-    {"backups", Fault::kSharingViolation, Placement::kPath,
-     u"C:\\Program Files\\Tool 2.0\\readme.txt", nullptr, nullptr, Outcome::kUndone, kFailed,
-     {kLog}, kLogStays, nullptr, nullptr},
-    {"backups", Fault::kCancel, Placement::kCancelButton, nullptr, nullptr,
-     " - Back up original file to OverwriteFileBackups folder", Outcome::kUndone, kCancelled, {},
-     "", nullptr, nullptr},
+    {.phase = "backups", .fault = kDenied, .placement = Placement::kPath,
+     .target = u"C:\\Program Files\\Tool 2.0\\OverwriteFileBackups", .outcome = kUndone,
+     .exit_code = kFailed, .kept = {kLog}, .reason = kLogStays},
+    {.phase = "backups", .fault = kFull, .placement = Placement::kWholeDrive, .target = kDrive,
+     .reached = " - File copied successfully", .outcome = kUndone, .exit_code = kFailed,
+     .kept = {kLog}, .reason = kLogStays},
+    {.phase = "backups", .fault = kShared, .placement = Placement::kPath,
+     .target = u"C:\\Program Files\\Tool 2.0\\readme.txt", .outcome = kUndone,
+     .exit_code = kFailed, .kept = {kLog}, .reason = kLogStays},
+    {.phase = "backups", .fault = kCancel, .placement = Placement::kCancelButton,
+     .reached = " - Back up original file to OverwriteFileBackups folder", .outcome = kUndone,
+     .exit_code = kCancelled},
+    // --- registration: toolcore.dll's entry point writes its class key ---
+    {.phase = "registration", .fault = kDenied, .placement = Placement::kRegistryKey,
+     .target = u"HKLM\\SOFTWARE\\Classes\\WOW6432Node\\CLSID", .outcome = kInstalled,
+     .exit_code = kDone, .reason = "registration failures only log; the install goes on",
+     .logged = " - File registration succeeded", .missing = kClassKey,
+     .known_gap = "the entry point's own result is not examined, so a registration that the "
+                  "registry refused is logged as succeeded"},
+    {.phase = "registration", .fault = kFull, .reason = kNoRegistryDiskFull},
+    {.phase = "registration", .fault = kShared, .placement = Placement::kPath,
+     .target = u"C:\\Windows\\SysWOW64\\toolcore.dll", .outcome = kInstalled, .exit_code = kDone,
+     .reason = "a DLL that does not load may not be self-registering at all: only logged",
+     .logged = " - File registration failed (the file may not be self-registration capable in "
+               "which case this is OK)",
+     .missing = kClassKey},
+    {.phase = "registration", .fault = kCancel, .placement = Placement::kCancelButton,
+     .reached = " - File registration succeeded", .outcome = kUndone, .exit_code = kCancelled},
+    // --- shared counts: toolcore.dll is counted new, shared.dll (count 1) once more ---
+    {.phase = "shared counts", .fault = kDenied, .placement = Placement::kRegistryKey,
+     .target = u"HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
+     .outcome = kInstalled, .exit_code = kDone,
+     .reason = "reference-count failures only log; the install goes on",
+     .logged = " - Failure in creating/modifying DLL reference counter",
+     .missing = "HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs "
+                "<C:\\Windows\\SysWOW64\\toolcore.dll>",
+     .known_gap = "an uncounted DLL is left out of the installed files, so neither a later "
+                  "rollback nor the uninstaller removes it, and the install reports success"},
+    {.phase = "shared counts", .fault = kFull, .reason = kNoRegistryDiskFull},
+    {.phase = "shared counts", .fault = kShared, .reason = kNoRegistrySharing},
+    {.phase = "shared counts", .fault = kCancel, .placement = Placement::kCancelButton,
+     .reached = " - Done processing this file", .outcome = kUndone, .exit_code = kCancelled,
+     .kept = {kSystemBackups, kSharedDll}, .reason = kSystemBackupStays,
+     .known_gap = kSystemBackupGap},
+    // --- fonts: toolsans.ttf is copied, loaded and entered in both Fonts keys ---
+    {.phase = "fonts", .fault = kDenied, .placement = Placement::kRegistryKey,
+     .target = u"HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\WINDOWS NT", .outcome = kInstalled,
+     .exit_code = kDone, .reason = "font registry failures only log; the install goes on",
+     .logged = " - Warning: Font was seemingly NOT added/registered.",
+     .missing = "HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\WINDOWS NT\\CURRENTVERSION\\Fonts "
+                "<Tool Sans (TrueType)>"},
+    {.phase = "fonts", .fault = kFull, .placement = Placement::kWholeDrive, .target = kDrive,
+     .reached = " - Done processing this file", .outcome = kUndone, .exit_code = kFailed,
+     .kept = {kLog, kSystemBackups, kSharedDll}, .reason = kSystemBackupStays,
+     .known_gap = kSystemBackupGap},
+    {.phase = "fonts", .fault = kShared, .placement = Placement::kPath,
+     .target = u"C:\\Windows\\Fonts\\toolsans.ttf", .outcome = kInstalled, .exit_code = kDone,
+     .reason = "a font that does not load only logs; the install goes on",
+     .logged = " - Warning: Font was seemingly NOT added/registered."},
+    {.phase = "fonts", .fault = kCancel, .placement = Placement::kCancelButton,
+     .reached = " - Font was seemingly successfully added/registered.", .outcome = kUndone,
+     .exit_code = kCancelled, .kept = {kSystemBackups, kSharedDll}, .reason = kSystemBackupStays,
+     .known_gap = kSystemBackupGap},
+    // --- links: a desktop link to app.exe ---
+    {.phase = "links", .fault = kDenied, .placement = Placement::kPath,
+     .target = u"C:\\Users\\User\\Desktop\\Tool.lnk", .outcome = kInstalled, .exit_code = kDone,
+     .reason = "a link that cannot be made is reported once after the phase; the install goes on",
+     .logged = kLinkFailed, .missing = "C:\\Users\\User\\Desktop\\Tool.lnk"},
+    {.phase = "links", .fault = kFull, .placement = Placement::kShellLink, .outcome = kInstalled,
+     .exit_code = kDone,
+     .reason = "a link that cannot be made is reported once after the phase; the install goes on",
+     .logged = kLinkFailed, .missing = "C:\\Users\\User\\Desktop\\Tool.lnk"},
+    {.phase = "links", .fault = kShared, .placement = Placement::kShellLink, .outcome = kInstalled,
+     .exit_code = kDone,
+     .reason = "a link that cannot be made is reported once after the phase; the install goes on",
+     .logged = kLinkFailed, .missing = "C:\\Users\\User\\Desktop\\Tool.lnk"},
+    {.phase = "links", .fault = kCancel, .placement = Placement::kCancelButton,
+     .reached = " - Link created successfully", .outcome = kInstalled, .exit_code = kDone,
+     .reason = kCancelRefused, .logged = kComplete},
+    // --- registry: a new key and value, and another program's value overwritten ---
+    {.phase = "registry", .fault = kDenied, .placement = Placement::kRegistryKey,
+     .target = u"HKCU\\Software\\Shared\\Prefs", .outcome = kInstalled, .exit_code = kDone,
+     .reason = "a registry statement never stops the install; its failure is logged",
+     .logged = " - Failed (Error #6)"},
+    {.phase = "registry", .fault = kFull, .reason = kNoRegistryDiskFull},
+    {.phase = "registry", .fault = kShared, .reason = kNoRegistrySharing},
+    {.phase = "registry", .fault = kCancel, .placement = Placement::kCancelButton,
+     .reached = " - END Processing Links", .outcome = kInstalled, .exit_code = kDone,
+     .reason = kCancelRefused, .logged = kComplete},
+    // --- Add/Remove entry ---
+    {.phase = "Add/Remove entry", .fault = kDenied, .placement = Placement::kRegistryKey,
+     .target = u"HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+     .outcome = kInstalled, .exit_code = kDone,
+     .reason = "failures of the Add/Remove entry are ignored", .logged = kComplete,
+     .missing = kUninstallEntry,
+     .known_gap = "the program is installed without an Add/Remove entry, nothing is logged and "
+                  "the install reports success"},
+    {.phase = "Add/Remove entry", .fault = kFull, .reason = kNoRegistryDiskFull},
+    {.phase = "Add/Remove entry", .fault = kShared, .reason = kNoRegistrySharing},
+    {.phase = "Add/Remove entry", .fault = kCancel, .placement = Placement::kCancelButton,
+     .reached = " - END Processing Registry", .outcome = kInstalled, .exit_code = kDone,
+     .reason = kCancelRefused, .logged = kComplete},
+    // --- uninstall data file KVXun.dat ---
+    {.phase = "uninstall data", .fault = kDenied, .placement = Placement::kPath,
+     .target = u"C:\\Program Files\\Tool 2.0\\KVXun.dat", .outcome = kInstalled,
+     .exit_code = kDone,
+     .reason = "a data file that cannot be written is reported to the user; the install goes on",
+     .logged = kComplete, .missing = "C:\\Program Files\\Tool 2.0\\KVXun.dat",
+     .known_gap = "the install reports success although it cannot be uninstalled: the "
+                  "Add/Remove entry names a data file that does not exist"},
+    {.phase = "uninstall data", .fault = kFull, .placement = Placement::kWholeDrive,
+     .target = kDrive, .reached = " - END Processing Registry", .outcome = kInstalled,
+     .exit_code = kDone,
+     .reason = "a data file that cannot be written is reported to the user; the install goes on",
+     .logged = kComplete,
+     .known_gap = "the install reports success although it cannot be uninstalled: the "
+                  "Add/Remove entry names a data file that does not exist"},
+    {.phase = "uninstall data", .fault = kShared,
+     .reason = "the data file takes a name no file has, so no other program holds it open"},
+    {.phase = "uninstall data", .fault = kCancel, .placement = Placement::kCancelButton,
+     .reached = " - END Putting Uninstall info in Add/Remove Programs", .outcome = kInstalled,
+     .exit_code = kDone, .reason = kCancelRefused, .logged = kComplete},
+    // --- programs run: app.exe /firstrun, waited for ---
+    {.phase = "programs run", .fault = kDenied, .placement = Placement::kProgramStart,
+     .target = kProgramExe, .outcome = kInstalled, .exit_code = kDone,
+     .reason = "no run-program failure ends the install: the program is installed already",
+     .logged = " - RUN PROGRAM FAILED!"},
+    {.phase = "programs run", .fault = kFull,
+     .reason = "starting a program writes nothing, so a full disk does not stop it"},
+    {.phase = "programs run", .fault = kShared, .placement = Placement::kProgramStart,
+     .target = kProgramExe, .outcome = kInstalled, .exit_code = kDone,
+     .reason = "no run-program failure ends the install: the program is installed already",
+     .logged = " - RUN PROGRAM FAILED!"},
+    {.phase = "programs run", .fault = kCancel, .placement = Placement::kCancelButton,
+     .reached = " - RUN PROGRAM: C:\\Program Files\\Tool 2.0\\app.exe /firstrun",
+     .outcome = kInstalled, .exit_code = kCancelled,
+     .reason = "after the uninstall data file, Cancel discards the log and runs the new "
+               "uninstaller with the data file and /AUTO: the removal is the uninstaller's",
+     .missing = kLog,
+     .known_gap = "the uninstaller started by this Cancel ends with its failure code (2) on this "
+                  "install's data file and removes nothing"},
 };
 
 class FaultMatrixTest : public FaultMatrixFixture {
@@ -187,8 +349,8 @@ TEST(FaultMatrix, EveryPhaseMeetsEveryFaultAndLeavesTheSystemAsItWas) {
     EXPECT_EQ(run.StartInstall(), row.exit_code);
     const SimSnapshot after = TakeSnapshot(run.sim);
     if (row.outcome == Outcome::kInstalled) {
-      EXPECT_TRUE(run.Logged(row.failure_logged)) << row.failure_logged;
-      EXPECT_EQ(after.count(row.missing), 0u) << row.missing << " (" << row.reason << ")";
+      if (row.logged) EXPECT_TRUE(run.Logged(row.logged)) << row.logged;
+      if (row.missing) EXPECT_EQ(after.count(row.missing), 0u) << row.missing << ": " << row.reason;
       continue;
     }
     std::vector<std::string> left;
