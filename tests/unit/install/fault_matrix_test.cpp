@@ -1,7 +1,12 @@
 // Every phase of the install that changes the system, met by each kind of
-// fault: after the run the simulated file system and registry are as they were
-// before it, except what the row names as kept, with its reason.
+// fault. A fault that ends the run must leave the simulated file system and
+// registry as they were before it, except the items the row names as kept,
+// with its reason. A fault that the phase only reports must be reported, and
+// the install then completes; rows naming a known gap document a fault of the
+// engine that is left for its owner.
 #include "tests/unit/install/fault_matrix_fixture.h"
+
+#include <set>
 
 namespace kvx::testing {
 namespace {
@@ -15,7 +20,7 @@ enum class Placement {
   kNotOnWindows,   // Windows gives no such failure at this phase: the reason says why
   kPath,           // a file-system path: refused, or held open by another program
   kFileCall,       // the named file-system call on the path fails (a full disk)
-  kWholeDrive,     // drive C: fills up
+  kWholeDrive,     // the drive fills up
   kRegistryKey,    // a key of HKLM or HKCU (physical path) refuses every call
   kShellLink,      // the next shell link fails
   kProgramStart,   // the program path refuses to start
@@ -327,6 +332,13 @@ std::string Name(const Row& row) {
   static const char* const kFaults[] = {"access denied", "disk full", "sharing violation",
                                         "cancel"};
   return std::string(row.phase) + " x " + kFaults[static_cast<int>(row.fault)];
+}
+
+TEST(FaultMatrix, HasOneRowForEachPhaseAndFault) {
+  std::set<std::pair<std::string, Fault>> cells;
+  for (const Row& row : kMatrix) cells.insert({row.phase, row.fault});
+  EXPECT_EQ(std::size(kMatrix), 44u);
+  EXPECT_EQ(cells.size(), 44u);  // 11 phases x 4 faults, none twice
 }
 
 TEST(FaultMatrix, EveryPhaseMeetsEveryFaultAndLeavesTheSystemAsItWas) {
