@@ -16,6 +16,10 @@ void JournalSet(EngineContext& context, const Text& name, const Text& parent, in
   JournalLine(context, journal::kNewFolder, parent + u"\\" + FromInt(number));
 }
 
+// A parent whose listing is refused answers every number as taken; the search
+// ends here and the folder creation below reports the failure.
+constexpr int kLastSetNumber = 9999;
+
 // The set number is chosen once per run: set 1 together with a new parent,
 // otherwise the lowest number no folder (or file) is using.
 void ChooseSet(EngineContext& context, const SetKind& kind) {
@@ -33,7 +37,9 @@ void ChooseSet(EngineContext& context, const SetKind& kind) {
     files.MkDir(parent + u"\\1");
     LogEvent(context, name + u" folder created");
   } else {
-    while (files.PathKindU(parent + u"\\" + FromInt(number)) != 0) ++number;
+    while (files.PathKindU(parent + u"\\" + FromInt(number)) != 0 && number < kLastSetNumber) {
+      ++number;
+    }
     LogEvent(context, u"Make " + name + u" #" + FromInt(number) + u" folder");
     JournalSet(context, name, parent, number);
     files.MkDir(parent + u"\\" + FromInt(number));

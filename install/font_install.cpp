@@ -62,4 +62,14 @@ int InstallFontAdmin(EngineContext& context, TextView path, TextView file_name) 
   return added;
 }
 
+void RemoveInstalledFontValues(EngineContext& context) {
+  for (const Text& line : context.Records.UninstallRegistryLines) {
+    const size_t at = text::FindNoCase(line, kDeleteFontValue);
+    if (at == text::npos) continue;
+    const bool view_64 = text::StartsWithNoCase(line, u"[64BIT]");
+    const RegistryViewScope view(context, view_64);
+    DeleteRegistryValue(context, kRoot, kFontsKey, TextView(line).substr(at + kDeleteFontValue.size()));
+  }
+}
+
 }  // namespace kvx::install

@@ -66,6 +66,9 @@ struct InstallRecords {
   BackupSet SystemBackups;
   BackupSet OverwriteBackups;
   int InUseFolderNumber = 0;           // the restart processing's folder number
+  // The file phase placed the uninstaller where there was none. The data file
+  // names it on a line of its own, so it is not in InstalledFiles.
+  bool UninstallerPlaced = false;
   bool RolledBack = false;
   RollbackHooks Undo;
 

@@ -6,6 +6,7 @@
 #include "checks/redirection.h"
 #include "install/backups.h"
 #include "install/install_journal.h"
+#include "install/font_install.h"
 #include "install/installed_entries.h"
 #include "install/shared_dll_count.h"
 #include "install/upgrade_hand_over.h"
@@ -67,6 +68,13 @@ void RemoveInstalledFiles(EngineContext& context) {
   }
 }
 
+void RemovePlacedUninstaller(EngineContext& context) {
+  const InstallRecords& records = context.Records;
+  if (!records.UninstallerPlaced || records.UninstallerPath.empty()) return;
+  context.files.SetAttrU(records.UninstallerPath, 0);
+  context.files.Kill(records.UninstallerPath);
+}
+
 void RemoveCreatedFolders(EngineContext& context) {
   const auto& created = context.Records.CreatedFolders;
   for (auto folder = created.rbegin(); folder != created.rend(); ++folder) {
@@ -101,6 +109,8 @@ void ReverseUpgradeHandOver(EngineContext& context) {
 void UndoRecordedFileChanges(EngineContext& context) {
   IgnoringErrors([&] { DiscardEmptySystemBackupSet(context); });
   RemoveInstalledFiles(context);
+  IgnoringErrors([&] { RemovePlacedUninstaller(context); });
+  IgnoringErrors([&] { RemoveInstalledFontValues(context); });
   RemoveCreatedFolders(context);
   IgnoringErrors([&] { RestoreOverwrittenFiles(context); });
   IgnoringErrors([&] { RemoveCreatedProgramFolder(context); });

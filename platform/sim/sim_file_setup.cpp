@@ -1,4 +1,5 @@
 // Set-up, inspection and failure injection of the simulated file system.
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -113,6 +114,21 @@ void SimFileSystem::SetCapacity(TextView drive, uint64_t bytes) {
 
 void SimFileSystem::FailNextCall(std::string_view operation, WinError code) {
   fail_next_[std::string(operation)] = code;
+}
+
+void SimFileSystem::FailNextCallOn(std::string_view operation, TextView path, WinError code) {
+  fail_next_on_path_[{std::string(operation), HelperLocate(path).path.Key()}] = code;
+}
+
+std::vector<SimFileSystem::NodeListing> SimFileSystem::ListAll() const {
+  std::vector<NodeListing> listing;
+  const std::function<void(const Node&, const Text&)> walk = [&](const Node& node,
+                                                                   const Text& path) {
+    listing.push_back({path, node.attributes, node.bytes});
+    for (const auto& [key, child] : node.children) walk(*child, path + u"\\" + child->name);
+  };
+  for (const auto& [key, root] : roots_) walk(*root.node, root.node->name);
+  return listing;
 }
 
 }  // namespace kvx::sim

@@ -69,6 +69,12 @@ WinError SimFileSystem::LocateForCall(TextView raw, Located& where, const PathLi
   WinError error = Resolve(raw, path, limits);
   if (error != we::kSuccess) return error;
   if (IsDenied(path.Key())) return we::kAccessDenied;
+  auto placed = fail_next_on_path_.find({current_operation_, path.Key()});
+  if (placed != fail_next_on_path_.end()) {
+    const WinError code = placed->second;
+    fail_next_on_path_.erase(placed);
+    return code;
+  }
   return Locate(path, where);
 }
 
@@ -86,6 +92,7 @@ bool SimFileSystem::IsDenied(const Text& key) const {
 bool SimFileSystem::IsLocked(const Text& key) const { return locked_.count(key) != 0; }
 
 bool SimFileSystem::TakeInjected(std::string_view operation) {
+  current_operation_ = std::string(operation);
   auto it = fail_next_.find(operation);
   if (it == fail_next_.end()) return false;
   injected_ = it->second;

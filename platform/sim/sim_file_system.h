@@ -85,6 +85,18 @@ class SimFileSystem : public platform::FileSystem {
   void SetCapacity(TextView drive, uint64_t bytes);  // total size of the drive
   // The next call of the named operation ("Open", "CopyFile", ...) fails with `code`.
   void FailNextCall(std::string_view operation, WinError code);
+  // The same for the next call of the operation that names this path (as the
+  // call sees it, after redirection): a fault placed on one step of a long run.
+  void FailNextCallOn(std::string_view operation, TextView path, WinError code);
+
+  // Every folder and file on every root, in path order, for before-and-after
+  // comparisons of a whole run.
+  struct NodeListing {
+    Text path;
+    uint32_t attributes = 0;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<NodeListing> ListAll() const;
 
   // Moves and deletes recorded for the next restart: (source, target or empty).
   const std::vector<std::pair<Text, Text>>& pending_moves() const { return pending_moves_; }
@@ -148,6 +160,8 @@ class SimFileSystem : public platform::FileSystem {
   std::set<Text> locked_;
   std::set<Text> denied_;
   std::map<std::string, WinError, std::less<>> fail_next_;
+  std::map<std::pair<std::string, Text>, WinError> fail_next_on_path_;  // (operation, path key)
+  std::string current_operation_;  // the call under way, for the path-placed failures
   WinError injected_ = 0;
   std::vector<std::pair<Text, Text>> pending_moves_;
   std::vector<Text> reset_security_paths_;

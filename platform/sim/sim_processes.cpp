@@ -8,6 +8,10 @@ void SimProcesses::AddProgram(TextView path, uint32_t exit_code, std::function<v
   programs_[text::SimpleUpper(path)] = Program{exit_code, std::move(effect)};
 }
 
+void SimProcesses::RefuseStart(TextView path, WinError code) {
+  programs_.at(text::SimpleUpper(path)).start_error = code;
+}
+
 const SimProcesses::Program* SimProcesses::FindProgram(TextView path) const {
   auto it = programs_.find(text::SimpleUpper(path));
   if (it == programs_.end() && path.find(u'.', path.rfind(u'\\') + 1) == text::npos) {
@@ -34,6 +38,7 @@ const SimProcesses::Program* SimProcesses::ProgramOfCommandLine(TextView command
 WinError SimProcesses::Run(const Program* program, bool wait, platform::ProcessResult& result) {
   result = {};
   if (!program) return we::kFileNotFound;
+  if (program->start_error) return program->start_error;
   result.started = true;
   if (program->effect) program->effect();
   if (wait) result.exit_code = program->exit_code;

@@ -19,6 +19,7 @@ class SimProcesses : public platform::Processes {
   struct Program {
     uint32_t exit_code = 0;
     std::function<void()> effect;  // runs at start, e.g. writes files into the sim
+    WinError start_error = 0;
   };
   struct Start {
     bool shell_execute = false;  // ShellExecute (start) or CreateProcess (command_line)
@@ -29,6 +30,9 @@ class SimProcesses : public platform::Processes {
   };
 
   void AddProgram(TextView path, uint32_t exit_code, std::function<void()> effect = {});
+  // Starting the added program fails with `code` from now on, as Windows
+  // refuses a program file that is refused (5) or held open for writing (32).
+  void RefuseStart(TextView path, WinError code);
   const std::vector<Start>& starts() const { return starts_; }
 
   WinError ShellExecute(const platform::ProcessStart& start,

@@ -241,4 +241,19 @@ void SimRegistry::DenyAccess(RegistryRoot root, TextView key) {
   denied_.insert({static_cast<int>(root), path});
 }
 
+std::vector<SimRegistry::KeyListing> SimRegistry::ListAll() const {
+  std::vector<KeyListing> listing;
+  const std::function<void(RegistryRoot, const Key&, const Text&)> walk =
+      [&](RegistryRoot root, const Key& key, const Text& path) {
+        listing.push_back({root, path, key.values});
+        for (const auto& [upper, subkey] : key.subkeys) {
+          walk(root, *subkey, path.empty() ? subkey->name : path + u"\\" + subkey->name);
+        }
+      };
+  for (size_t root = 0; root < roots_.size(); ++root) {
+    walk(static_cast<RegistryRoot>(root), *roots_[root], Text());
+  }
+  return listing;
+}
+
 }  // namespace kvx::sim

@@ -62,6 +62,15 @@ class SimRegistry : public platform::Registry {
   // Every call on the key or below it fails with ERROR_ACCESS_DENIED.
   void DenyAccess(RegistryRoot root, TextView key);
 
+  // Every key of every hive, physical paths (both views), each with its values
+  // in the order they were first set: for before-and-after comparisons.
+  struct KeyListing {
+    RegistryRoot root;
+    Text path;  // empty for the hive itself
+    std::vector<std::pair<Text, RegistryValue>> values;
+  };
+  std::vector<KeyListing> ListAll() const;
+
   // The physical path a view of a key leads to, components as given.
   Text PhysicalPath(RegistryRoot root, TextView key, RegistryView view) const;
 

@@ -80,6 +80,7 @@ class SimShell : public platform::Shell {
   std::vector<RegistrationCallMade> registration_calls_;
   std::map<Text, SimFont> fonts_;  // by upper-case path
   std::vector<Text> added_fonts_;
+  bool FileOpensForReading(TextView path);
 
  public:
 
