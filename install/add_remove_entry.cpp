@@ -1,5 +1,6 @@
 #include "install/add_remove_entry.h"
 
+#include "install/install_failure.h"
 #include "install/install_journal.h"
 #include "install/uninstall_data.h"
 #include "install/uninstaller_commands.h"
@@ -89,7 +90,13 @@ void WriteAddRemoveEntry(EngineContext& context) {
   Text undo = u"DELETEKEY:" + Text(view_tag) + Text(root_name) + key;
   // An entry that is already there (the same version again) is not this run's to remove.
   if (!RegistryKeyExists(context, root, key)) JournalLine(context, journal::kRegistryUndo, undo);
-  if (CreateRegistryKey(context, root, key) != 0) return;
+  // Without its entry the program could not be removed from Windows' list:
+  // the install fails and is undone.
+  if (const int error = CreateRegistryKey(context, root, key); error != 0) {
+    context.log.LogEvent(u"ERROR: The Add/Remove Programs entry could not be created (Error #" +
+                         text::FromInt(error) + u")");
+    EndFailedInstallation(context);
+  }
   for (const auto& value : AddRemoveValues(context)) {
     uint32_t type = value.type;
     WriteRegistryValue(context, root, key, value.name, value.data, type);

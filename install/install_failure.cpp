@@ -27,6 +27,7 @@ Text DataFileForUninstaller(EngineContext& context) {
 }  // namespace
 
 void HandUndoToUninstaller(EngineContext& context) {
+  context.Records.RegistryStatementsBegun = true;
   context.settings.UninstallerTakesOver = !context.Records.UninstallerPath.empty();
 }
 

@@ -100,9 +100,20 @@ bool InstallJournalPending(EngineContext& context, TextView path) {
   return !context.platform.processes.NamedMutexExists(MutexName(path));
 }
 
+// A journal that cannot be written (a full disk) must not change how the
+// install itself fails or succeeds; it only stops growing.
 void JournalLine(EngineContext& context, TextView kind, TextView value) {
-  if (context.Records.Journal.path.empty()) return;
-  WriteFlushed(context, OpenSlot(context), Text(kind) + Text(value));
+  InstallJournalState& journal = context.Records.Journal;
+  if (journal.path.empty() || journal.stopped) return;
+  try {
+    WriteFlushed(context, OpenSlot(context), Text(kind) + Text(value));
+  } catch (const FileError&) {
+    journal.stopped = true;
+    context.log.LogEvent(u"WARNING: The install journal could not be written further: " +
+                         journal.path +
+                         u" - an interrupted install could not be fully rolled back by the next "
+                         u"start.");
+  }
 }
 
 void RemoveInstallJournal(EngineContext& context) {

@@ -47,6 +47,7 @@ struct InstallJournalState {
   // Held while the journal is open: a journal whose mutex exists belongs to a
   // run that is still going, not to an interrupted one.
   uintptr_t mutex = 0;
+  bool stopped = false;  // a line could not be written: the journal takes no more
 };
 
 struct InstallRecords {
@@ -70,6 +71,9 @@ struct InstallRecords {
   // names it on a line of its own, so it is not in InstalledFiles.
   bool UninstallerPlaced = false;
   bool RolledBack = false;
+  // Registry statements may have run: the rollback cannot undo them, the new
+  // uninstaller or the journal's recovery at the next start can.
+  bool RegistryStatementsBegun = false;
   RollbackHooks Undo;
 
   // --- uninstall data file (install/uninstall_data) ---

@@ -129,7 +129,7 @@ void RollbackInstall(EngineContext& context) {
   }
   // Registry changes are not undone here: their journal stays, and the next
   // start of the engine undoes them before anything else.
-  if (records.UninstallRegistryLines.empty()) {
+  if (!records.RegistryStatementsBegun) {
     IgnoringErrors([&] { RemoveInstallJournal(context); });
   }
 }

@@ -50,9 +50,7 @@ WinError SimProcesses::ShellExecute(const platform::ProcessStart& start,
   Start record;
   record.shell_execute = true;
   record.start = start;
-  record.error = Run(FindProgram(start.file), start.wait, result);
-  starts_.push_back(std::move(record));
-  return starts_.back().error;
+  return Record(std::move(record), FindProgram(start.file), start.wait, result);
 }
 
 WinError SimProcesses::CreateProcess(TextView command_line, TextView folder, int show, bool wait,
@@ -62,9 +60,18 @@ WinError SimProcesses::CreateProcess(TextView command_line, TextView folder, int
   record.start.folder = Text(folder);
   record.start.show = show;
   record.start.wait = wait;
-  record.error = Run(ProgramOfCommandLine(command_line), wait, result);
+  return Record(std::move(record), ProgramOfCommandLine(command_line), wait, result);
+}
+
+// The start is on record before the program runs, so that its effect can read
+// how it was started.
+WinError SimProcesses::Record(Start record, const Program* program, bool wait,
+                              platform::ProcessResult& result) {
+  const size_t index = starts_.size();
   starts_.push_back(std::move(record));
-  return starts_.back().error;
+  const WinError error = Run(program, wait, result);
+  starts_[index].error = error;
+  return error;
 }
 
 }  // namespace kvx::sim

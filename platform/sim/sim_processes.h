@@ -60,6 +60,8 @@ class SimProcesses : public platform::Processes {
   const Program* FindProgram(TextView path) const;
   const Program* ProgramOfCommandLine(TextView command_line) const;
   WinError Run(const Program* program, bool wait, platform::ProcessResult& result);
+  WinError Record(Start record, const Program* program, bool wait,
+                  platform::ProcessResult& result);
 
   std::map<Text, Program> programs_;  // by upper-case path
   std::vector<Start> starts_;

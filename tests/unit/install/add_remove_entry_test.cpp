@@ -161,7 +161,13 @@ TEST_F(AddRemoveEntryTest, EntryGoesToTheScopesRootAndTheInstallsView) {
 TEST_F(AddRemoveEntryTest, NoDeletionLineWithoutTheKeyAndNoEntryWithoutUninstaller) {
   sim.registry.DenyAccess(RegistryRoot::kLocalMachine,
                           u"SOFTWARE\\WOW6432Node\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNINSTALL");
-  install::WriteAddRemoveEntry(context);
+  // Without its entry the program could not be removed: the install fails.
+  try {
+    install::WriteAddRemoveEntry(context);
+    ADD_FAILURE() << "a refused entry must end the install";
+  } catch (const SetupEnded& ended) {
+    EXPECT_EQ(ended.code, ExitCode::kFileInstallError);
+  }
   EXPECT_TRUE(context.Records.UninstallRegistryLines.empty());
 
   context.settings.UNINSTALLERNAME.clear();

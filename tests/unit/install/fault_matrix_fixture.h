@@ -127,11 +127,15 @@ class FaultMatrixFixture : public SequenceFixture {
     const text::Text program = text::Text(kProgram) + u"\\app.exe";
     context.Items.run_programs.push_back({program + u" /firstrun", true, false});
     sim.processes.AddProgram(program, 0);
-    // The uninstaller that a Cancel after the uninstall data file starts: the real one.
+    // The uninstaller that a Cancel or a late failure starts: the real one, with
+    // the arguments it was started with.
     const text::Text uninstaller = text::Text(kProgram) + u"\\Uninstall-Tool.exe";
     sim.processes.AddProgram(uninstaller, 0, [this, uninstaller] {
-      uninstaller::RunUninstaller(sim.platform(), u"\"" + uninstaller + u"\" " +
-                                                       text::Text(kProgram) + u"\\KVXun.dat /AUTO");
+      const auto& started = sim.processes.starts().back();
+      uninstaller::RunUninstaller(sim.platform(),
+                                  started.shell_execute
+                                      ? u"\"" + uninstaller + u"\" " + started.start.arguments
+                                      : started.command_line);
     });
   }
 };

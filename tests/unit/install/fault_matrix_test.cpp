@@ -31,6 +31,7 @@ enum class Placement {
 enum class Outcome {
   kUndone,     // the run ends and leaves the state as before (less `kept`)
   kInstalled,  // the phase only reports the failure; the install completes
+  kHandedOn,   // the run ends and hands the removal on (checked: exit code and log line)
   kNone,       // no such fault
 };
 
@@ -64,6 +65,17 @@ constexpr char kSharedDll[] = "C:\\Windows\\SysWOW64\\shared.dll";
 constexpr char kCancelRefused[] =
     "Cancel is refused from the choice of the uninstall data file until that file is written: "
     "the install completes";
+constexpr char kDataFileFails[] =
+    "without its data file the program could be neither uninstalled nor upgraded: the install "
+    "fails and its new uninstaller removes it, reading a data file written into the temporary "
+    "folder";
+constexpr char kRemovedByUninstaller[] =
+    " - The failed installation is removed by its uninstaller: "
+    "C:\\Users\\ann\\AppData\\Local\\Temp\\KVXun-failed.dat";
+constexpr char kSimulatedUninstallerGap[] =
+    "in the simulation the real uninstaller started on the data file ends without removing "
+    "anything (as in the Cancel row of the programs run); under Wine the end-to-end test of a "
+    "late failure shows it removing the whole install";
 constexpr char kNoRegistryDiskFull[] =
     "the registry keeps its changes in memory: a full disk fails no registry call";
 constexpr char kNoRegistrySharing[] = "the registry has no sharing violations";
@@ -83,6 +95,7 @@ constexpr ExitCode kCancelled = ExitCode::kCancelled;
 constexpr ExitCode kDone = ExitCode::kSuccess;
 constexpr Outcome kUndone = Outcome::kUndone;
 constexpr Outcome kInstalled = Outcome::kInstalled;
+constexpr Outcome kHandedOn = Outcome::kHandedOn;
 constexpr Fault kDenied = Fault::kAccessDenied;
 constexpr Fault kFull = Fault::kDiskFull;
 constexpr Fault kShared = Fault::kSharingViolation;
@@ -206,11 +219,10 @@ const Row kMatrix[] = {
     // --- Add/Remove entry ---
     {.phase = "Add/Remove entry", .fault = kDenied, .placement = Placement::kRegistryKey,
      .target = u"HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-     .outcome = kInstalled, .exit_code = kDone,
-     .reason = "failures of the Add/Remove entry are ignored", .logged = kComplete,
-     .missing = kUninstallEntry,
-     .known_gap = "the program is installed without an Add/Remove entry, nothing is logged and "
-                  "the install reports success"},
+     .outcome = kHandedOn, .exit_code = kFailed,
+     .reason = "without its entry the program could not be removed: the install fails and its "
+               "new uninstaller removes it",
+     .logged = kRemovedByUninstaller, .known_gap = kSimulatedUninstallerGap},
     {.phase = "Add/Remove entry", .fault = kFull, .reason = kNoRegistryDiskFull},
     {.phase = "Add/Remove entry", .fault = kShared, .reason = kNoRegistrySharing},
     {.phase = "Add/Remove entry", .fault = kCancel, .placement = Placement::kCancelButton,
@@ -218,19 +230,17 @@ const Row kMatrix[] = {
      .reason = kCancelRefused, .logged = kComplete},
     // --- uninstall data file KVXun.dat ---
     {.phase = "uninstall data", .fault = kDenied, .placement = Placement::kPath,
-     .target = u"C:\\Program Files\\Tool 2.0\\KVXun.dat", .outcome = kInstalled,
-     .exit_code = kDone,
-     .reason = "a data file that cannot be written is reported to the user; the install goes on",
-     .logged = kComplete, .missing = "C:\\Program Files\\Tool 2.0\\KVXun.dat",
-     .known_gap = "the install reports success although it cannot be uninstalled: the "
-                  "Add/Remove entry names a data file that does not exist"},
+     .target = u"C:\\Program Files\\Tool 2.0\\KVXun.dat", .outcome = kHandedOn,
+     .exit_code = kFailed, .reason = kDataFileFails, .logged = kRemovedByUninstaller,
+     .known_gap = kSimulatedUninstallerGap},
     {.phase = "uninstall data", .fault = kFull, .placement = Placement::kWholeDrive,
-     .target = kDrive, .reached = " - END Processing Registry", .outcome = kInstalled,
-     .exit_code = kDone,
-     .reason = "a data file that cannot be written is reported to the user; the install goes on",
-     .logged = kComplete,
-     .known_gap = "the install reports success although it cannot be uninstalled: the "
-                  "Add/Remove entry names a data file that does not exist"},
+     .target = kDrive, .reached = " - END Processing Registry", .outcome = kHandedOn,
+     .exit_code = kFailed,
+     .reason = "the full disk refuses the data file in the temporary folder too: the files are "
+               "rolled back and the install journal stays, so the next start undoes the registry "
+               "changes",
+     .logged = " - ERROR: The uninstaller could not be started - the files are rolled back, but "
+               "registry changes made by this installation may remain."},
     {.phase = "uninstall data", .fault = kShared,
      .reason = "the data file takes a name no file has, so no other program holds it open"},
     {.phase = "uninstall data", .fault = kCancel, .placement = Placement::kCancelButton,
@@ -360,7 +370,7 @@ TEST(FaultMatrix, EveryPhaseMeetsEveryFaultAndLeavesTheSystemAsItWas) {
     run.Arrange(row);
     EXPECT_EQ(run.StartInstall(), row.exit_code);
     const SimSnapshot after = TakeSnapshot(run.sim);
-    if (row.outcome == Outcome::kInstalled) {
+    if (row.outcome == Outcome::kInstalled || row.outcome == Outcome::kHandedOn) {
       if (row.logged) EXPECT_TRUE(run.Logged(row.logged)) << row.logged;
       if (row.missing) EXPECT_EQ(after.count(row.missing), 0u) << row.missing << ": " << row.reason;
       continue;
