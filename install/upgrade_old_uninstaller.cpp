@@ -4,6 +4,7 @@
 #include "install/progress.h"
 #include "install/run_program.h"
 #include "install/uninstaller_commands.h"
+#include "install/install_journal.h"
 #include "install/upgrade_internal.h"
 #include "log/install_log.h"
 #include "core/run_end.h"
@@ -46,6 +47,9 @@ bool WaitForUninstaller(EngineContext& context, int seconds) {
   RestoreOriginalUninstallData(context);
   Text report;
   if (context.Upgrade.TempFolderUsed) report = ReverseUpgradeHandOver(context, failure).report;
+  // The new version has changed nothing yet, and the old one stays installed:
+  // a journal left behind would only make its uninstaller refuse to run.
+  RemoveInstallJournal(context);
   context.log.CloseInstallLog();
   if (context.settings.RunMode == RunMode::kVerySilent) {
     log::WriteReturnErrorFile(context, reason, report);
