@@ -95,7 +95,6 @@ struct RunState {
   bool InstallContinues = false;      // cleared only when the file phase refused the folder
   bool CancelAllowed = false;         // the wizard's Cancel may act
   bool UninstallFileWritten = false;  // from here on Cancel runs the uninstaller
-  bool UninstallerTakesOver = false;  // a failure from here on is undone by the uninstaller
   bool FileCopyAborted = false;       // the file phase may not place files in the folder
   int64_t MoveThreshold = 0;          // 0 copy; 1 move every file; else move larger files
   bool NoRestorePoint = false;

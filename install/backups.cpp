@@ -2,6 +2,7 @@
 #include "install/backups.h"
 
 #include "install/backups_internal.h"
+#include "install/uninstall_data_internal.h"
 
 namespace kvx::install {
 namespace {
@@ -43,10 +44,8 @@ void DropIndexLine(EngineContext& context, const SetKind& kind, const Text& back
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k));
     break;
   }
-  Text joined;
-  for (const Text& line : lines) joined.append(line).append(u"\r\n");
   auto& files = context.files;
-  files.ReplaceTextFile(path, joined);
+  files.ReplaceTextFile(path, uninstall_data::JoinLines(lines));
   const int slot = files.FreeFileU();
   files.OpenForAppend(path, slot);
   kind.set.index_slot = slot;

@@ -28,7 +28,6 @@ Text DataFileForUninstaller(EngineContext& context) {
 
 void HandUndoToUninstaller(EngineContext& context) {
   context.Records.RegistryStatementsBegun = true;
-  context.settings.UninstallerTakesOver = !context.Records.UninstallerPath.empty();
 }
 
 bool RunNewUninstaller(EngineContext& context, TextView data_path) {
@@ -43,7 +42,8 @@ bool RunNewUninstaller(EngineContext& context, TextView data_path) {
 
 void UndoFailedInstallation(EngineContext& context) {
   auto& log = context.log;
-  if (!context.settings.UninstallerTakesOver) {
+  const auto& records = context.Records;
+  if (!records.RegistryStatementsBegun || records.UninstallerPath.empty()) {
     RollbackInstall(context);
     return;
   }

@@ -26,7 +26,6 @@ void BeginInstallation(EngineContext& context) {
   s.ProgressEnabled = s.SHOWPROGRESSBAR && static_cast<bool>(context.AdvanceProgressView);
   s.CancelAllowed = true;
   s.UninstallFileWritten = false;
-  s.UninstallerTakesOver = false;
   context.Records.CreatedFolders.clear();
   context.log.CreateInstallLog();
   context.log.WriteInstallLogHeader(false);

@@ -46,7 +46,7 @@ TEST_F(InstallFailureTest, WithoutAnUninstallerTheFailedInstallIsRolledBack) {
 }
 
 TEST_F(InstallFailureTest, AnUninstallerThatCannotStartLeavesTheRollback) {
-  context.settings.UninstallerTakesOver = true;
+  context.Records.RegistryStatementsBegun = true;
   context.Records.UninstallerPath = kUninstaller;
   context.Records.InstalledFiles = {u"C:\\Program Files\\Tool 2.0\\app.exe"};
   sim.files.WriteFile(u"C:\\Program Files\\Tool 2.0\\app.exe", "new");
