@@ -34,8 +34,14 @@ int16_t InstallForConsoleUser(EngineContext& context) {
   return settings.ADMINBYNONADMINBACKUP;
 }
 
-// A step may change the variant; the later steps see the changed value.
-void ApplyAdminByStandardUserVariant(EngineContext& context) {
+// ALLOWNONADMIN:1 does not make an administrator's credentials on a standard
+// user's desktop a standard-user install.
+bool StandardUserInstallAllowed(const EngineContext& context) {
+  return context.settings.ALLOWNONADMIN == 1 && !context.account.AdminByStandardUser;
+}
+
+// A step may change the variant; the install mode takes the changed value.
+int16_t ApplyAdminByStandardUserVariant(EngineContext& context) {
   auto& account = context.account;
   int16_t variant = context.settings.ADMINBYNONADMIN;
   if (variant == 1) {
@@ -46,14 +52,15 @@ void ApplyAdminByStandardUserVariant(EngineContext& context) {
   if (variant == 0 && account.AdminByStandardUser && !AccountRefusalsSilenced(context)) {
     RefuseAdminFromStandardAccount(context);
   }
-  context.settings.ADMINBYNONADMIN = variant;
+  return variant;
 }
 
 // An administrator treated as a standard user only while not elevated.
 void ApplyTreatAdminAsStandardUser(EngineContext& context) {
   auto& account = context.account;
   auto& settings = context.settings;
-  const bool asked = settings.ALLOWNONADMIN == 1 && settings.TREATADMINASNONADMIN &&
+  const bool asked = StandardUserInstallAllowed(context) &&
+                     settings.TREATADMINASNONADMIN &&
                      context.system.OsMajor >= 6 && account.IsAdmin;
   const int uac = account.UacState;
   if (asked && (uac == 3 || uac == 5 || uac == 6)) {
@@ -61,18 +68,16 @@ void ApplyTreatAdminAsStandardUser(EngineContext& context) {
     account.IsAdmin = false;
     return;
   }
-  settings.TREATADMINASNONADMIN = false;
   account.AdminTreatedAsNonAdmin = false;
 }
 
-int DecideInstallMode(const EngineContext& context) {
+int DecideInstallMode(const EngineContext& context, int16_t variant) {
   const auto& account = context.account;
-  const auto& settings = context.settings;
-  if (!account.IsAdmin && settings.ALLOWNONADMIN == 1) {
+  if (!account.IsAdmin && StandardUserInstallAllowed(context)) {
     return account.AdminTreatedAsNonAdmin ? 102 : 101;
   }
   if (!account.IsAdmin) return 0;
-  return account.AdminByStandardUser ? settings.ADMINBYNONADMIN : 100;
+  return account.AdminByStandardUser ? variant : 100;
 }
 
 void ReadFacts(EngineContext& context) {
@@ -112,13 +117,15 @@ void EvaluateAccount(EngineContext& context) {
   account.InstallMode = 0;
   account.Impersonation = false;
   ReadFacts(context);
-  if (settings.ALLOWNONADMIN == 1 && account.AdminByStandardUser) settings.ALLOWNONADMIN = 0;
-  if (settings.ALLOWNONADMIN == 0) ApplyAdminByStandardUserVariant(context);
+  const bool allowed = StandardUserInstallAllowed(context);
+  const bool variant_applies = settings.ALLOWNONADMIN == 0 || (settings.ALLOWNONADMIN == 1 && !allowed);
+  const int16_t variant =
+      variant_applies ? ApplyAdminByStandardUserVariant(context) : settings.ADMINBYNONADMIN;
   account.UacState = ReadUacState(context);
   ApplyTreatAdminAsStandardUser(context);
-  account.InstallMode = DecideInstallMode(context);
+  account.InstallMode = DecideInstallMode(context, variant);
   // A standard user allowed to install does so for the current user alone.
-  account.InstallScope = !account.IsAdmin && settings.ALLOWNONADMIN == 1 ? 2 : 1;
+  account.InstallScope = !account.IsAdmin && allowed ? 2 : 1;
 }
 
 }  // namespace kvx::checks

@@ -74,7 +74,7 @@ void EvaluateOne(EngineContext& context, definition::CustomPrerequisite& prerequ
 }
 
 int Evaluate(EngineContext& context, size_t which) {
-  auto& prerequisites = context.Blocks.prerequisites;
+  auto& prerequisites = context.blocks.prerequisites;
   if (which > 0) {
     if (which > prerequisites.size()) return kPrerequisiteFailed;
     PrerequisiteReport silent(false);

@@ -11,7 +11,7 @@ using text::TextView;
 
 Text DiskSpaceMessage(const EngineContext& context, TextView free) {
   const Text& need = context.settings.HD;
-  if (!context.Language.english_in_use) {
+  if (!context.language.english_in_use) {
     return ui::LangText(context, 66) + u" " + need + u"B HD disk space.";
   }
   return u"Error: The drive you selected does not have enough disk space to install this "

@@ -27,14 +27,14 @@ Text UpdateName(const EngineContext& context, const CustomPrerequisite& p) {
 }
 
 CustomPrerequisite* FindFailed(EngineContext& context, const Text& name) {
-  for (auto& p : context.Blocks.prerequisites) {
+  for (auto& p : context.blocks.prerequisites) {
     if (p.failed && text::EqualsNoCase(text::Trim(p.name), text::Trim(name))) return &p;
   }
   return nullptr;
 }
 
 size_t NumberOf(const EngineContext& context, const CustomPrerequisite& p) {
-  return static_cast<size_t>(&p - context.Blocks.prerequisites.data()) + 1;
+  return static_cast<size_t>(&p - context.blocks.prerequisites.data()) + 1;
 }
 
 // Prerequisites named by REQUIRES: that failed too are handled with this one.
@@ -93,7 +93,7 @@ void Handle(EngineContext& context, CustomPrerequisite& p) {
 }  // namespace
 
 void HandleFailedPrerequisites(EngineContext& context) {
-  for (auto& p : context.Blocks.prerequisites) {
+  for (auto& p : context.blocks.prerequisites) {
     if (p.failed) Handle(context, p);
   }
 }

@@ -21,7 +21,7 @@ Text TranslatedMinimum(const EngineContext& context, const Text& what) {
 }
 
 Text Shown(const EngineContext& context, Text english, const Text& translated_what) {
-  return context.Language.english_in_use ? english : TranslatedMinimum(context, translated_what);
+  return context.language.english_in_use ? english : TranslatedMinimum(context, translated_what);
 }
 
 std::optional<HardwareFailure> MemoryFailure(EngineContext& context, int measured) {

@@ -99,7 +99,7 @@ void InstallOne(EngineContext& context, CustomPrerequisite& p, size_t number) {
 }  // namespace
 
 void RunIncludedInstallers(EngineContext& context) {
-  auto& prerequisites = context.Blocks.prerequisites;
+  auto& prerequisites = context.blocks.prerequisites;
   bool begun = false;
   for (size_t i = 0; i < prerequisites.size(); ++i) {
     CustomPrerequisite& p = prerequisites[i];

@@ -1,4 +1,5 @@
 #include "checks/launch_method.h"
+#include "core/run_decisions.h"
 
 #include "checks/accounts_facts.h"
 #include "core/switches.h"
@@ -19,21 +20,21 @@ int EndProgramLaunchMethod(EngineContext& context, bool program_wants_admin) {
   auto& settings = context.settings;
   const auto& account = context.account;
   const auto& args = settings.CommandArgs;
-  if (!settings.REQUIRESELEVATEDADMIN) {
+  if (!RequiresElevatedAdmin(settings)) {
     if (HasSwitch(args, u"/IBS")) return kLaunchThroughUpdateBootstrapper;
     if (HasSwitch(args, u"/BS")) return kLaunchThroughBootstrapper;
   }
-  if (account.AdminTreatedAsNonAdmin && settings.REQUIRESELEVATEDADMIN &&
+  if (account.AdminTreatedAsNonAdmin && RequiresElevatedAdmin(settings) &&
       settings.RunMode != RunMode::kVerySilent) {
     ShowMessage(context, kElevatedProgramForTreatedAdmin);
   }
   const bool vista_or_later = context.system.OsMajor >= 6;
   if (account.Impersonation && account.IsAdmin && !program_wants_admin) {
-    settings.REQUIRESELEVATEDADMIN = false;
+    settings.ElevatedAdminOverride = false;
     if (vista_or_later) return kLaunchAsLoggedOnUser;
   }
   const bool unelevated_start_fits = (account.IsAdmin || account.AdminTreatedAsNonAdmin) &&
-                                     !settings.REQUIRESELEVATEDADMIN;
+                                     !RequiresElevatedAdmin(settings);
   if (!vista_or_later || !unelevated_start_fits) return kLaunchNormally;
   return UacSwitchOn(account.UacState) ? kLaunchWithoutElevation : kLaunchNormally;
 }

@@ -111,7 +111,7 @@ Text ChosenWebPage(const EngineContext& context, const MissingRequirement& data)
 }
 
 MissingRequirement PrepareMissingRequirement(EngineContext& context, size_t number) {
-  const CustomPrerequisite& p = context.Blocks.prerequisites.at(number - 1);
+  const CustomPrerequisite& p = context.blocks.prerequisites.at(number - 1);
   HandleCheckerCode(context, p);
   MissingRequirement data;
   data.prerequisite = number;

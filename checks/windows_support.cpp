@@ -39,7 +39,7 @@ bool HoldsCode(const std::vector<Text>& codes, TextView code) {
 }
 
 std::vector<definition::CustomPrerequisite> ReadPrerequisiteBlocks(const EngineContext& context) {
-  const definition::LineRange range = context.Sections.Content(definition::Section::kPrerequisites);
+  const definition::LineRange range = context.sections.Content(definition::Section::kPrerequisites);
   const definition::SectionLines all(context.DefinitionLines);
   if (range.empty() || range.first >= all.size()) return {};
   try {
@@ -100,7 +100,7 @@ void AppendMissingOsCodes(Text& list, TextView extra) {
 
 void MergePrerequisiteOsCodes(EngineContext& context) {
   std::vector<definition::CustomPrerequisite> read;
-  const auto* prerequisites = &context.Blocks.prerequisites;
+  const auto* prerequisites = &context.blocks.prerequisites;
   if (prerequisites->empty()) {
     read = ReadPrerequisiteBlocks(context);
     prerequisites = &read;

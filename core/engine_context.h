@@ -32,6 +32,8 @@ class PatchView;
 namespace kvx {
 
 struct EngineContext {
+  // Members are snake_case; the system's own names (InstalledEntries,
+  // DefinitionLines, DefinitionEncoding, CurrentRegistryView) keep their spelling.
   explicit EngineContext(platform::Platform& services)
       : platform(services),
         files(services.files, services.system, services.ui),
@@ -48,15 +50,15 @@ struct EngineContext {
   SystemFacts system;
   AccountFacts account;
   text::Text language_name = u"English";
-  ui::LanguageState Language;
-  install::InstallRecords Records;
+  ui::LanguageState language;
+  install::InstallRecords records;
   // Add/Remove Programs entries the search for an installed version matched.
   std::vector<InstalledEntry> InstalledEntries;
-  install::UpgradeState Upgrade;
+  install::UpgradeState upgrade;
   std::vector<text::Text> DefinitionLines;
-  definition::SectionBounds Sections;
-  definition::ItemLists Items;
-  definition::BlockLists Blocks;
+  definition::SectionBounds sections;
+  definition::ItemLists items;
+  definition::BlockLists blocks;
   fileio::TextEncoding DefinitionEncoding = fileio::TextEncoding::kAnsi;
   // The view registry statements and reads use; start-up switches it per step.
   platform::RegistryView CurrentRegistryView = platform::RegistryView::k32;
@@ -65,26 +67,26 @@ struct EngineContext {
 
   // --- missing-requirement window (ui/missing_requirement_controller) ---
   // The real window once the user interface provides it; none: unattended handling.
-  ui::MissingRequirementView* MissingRequirementWindow = nullptr;
+  ui::MissingRequirementView* missing_requirement_window = nullptr;
 
   // --- install progress (install/progress) ---
   // Advances the wizard's progress indicator by one step; empty without a wizard.
-  std::function<void()> AdvanceProgressView;
-  uint64_t LastFilePump = 0;  // tick count of the file phase's last message pump
+  std::function<void()> advance_progress_view;
+  uint64_t last_file_pump = 0;  // tick count of the file phase's last message pump
 
   // --- passive-mode installing notice (ui/installing_notice) ---
   // The real window once the user interface provides it; none: nothing is shown.
-  ui::InstallingNoticeView* InstallingNoticeWindow = nullptr;
-  bool InstallingNoticeShown = false;
+  ui::InstallingNoticeView* installing_notice_window = nullptr;
+  bool installing_notice_shown = false;
 
   // --- the windows of interactive runs (ui/wizard_*, ui/notice, startup/splash) ---
   // The real windows once the user interface provides them; none: the
   // controllers run without a window (unattended runs, plain message boxes).
-  ui::WizardView* WizardWindow = nullptr;
-  ui::SecondaryViews* SecondaryWindows = nullptr;
-  ui::SplashView* SplashWindow = nullptr;
-  ui::DisclaimerView* DisclaimerWindow = nullptr;
-  ui::PatchView* PatchWindow = nullptr;
+  ui::WizardView* wizard_window = nullptr;
+  ui::SecondaryViews* secondary_windows = nullptr;
+  ui::SplashView* splash_window = nullptr;
+  ui::DisclaimerView* disclaimer_window = nullptr;
+  ui::PatchView* patch_window = nullptr;
 };
 
 }  // namespace kvx

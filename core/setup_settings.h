@@ -85,10 +85,17 @@ struct RunState {
   int16_t OldUninstallerMarker = 0;  // 1 the old uninstaller runs, 2 its progress step is made
   Text OpenProgramLevel;             // the end program's requested execution level, or empty
 
-
-  // --- decisions start-up adds to what the definition says ---
+  // --- decisions the run adds to what the definition says (core/run_decisions.h) ---
   Text RefusedWindowsCodes;         // NOINSTALLOS plus ",ALL32BIT" and the prerequisites' codes
   bool AdminCheckBypassed = false;  // BYPASSADMINCHECK:1 or "/BYPASSADMINCHECK"
+  Text ForcedLanguage;              // the "/LANGFORCE:" name, which replaces USELANGUAGE:
+  // The end program's start overrides REQUIRESELEVATEDADMIN: (its manifest asks
+  // for administrator rights, or it runs as the logged-on user); unset: as defined.
+  std::optional<bool> ElevatedAdminOverride;
+  bool ShellUpdateDue = false;  // a URL shortcut or a class registration changed associations
+  bool RestartDue = false;      // a program or a restart-time delete asked for a restart
+  Text KeptPatchNames;          // SETINSTALLEDPATCHIFEXIST: names the found version recorded
+  Text PatchedUninstallerName;  // a patch keeps the program's installed uninstaller name
 
   // --- install sequence (install/install_sequence) ---
   bool InstallInProgress = false;     // the install sequence has begun

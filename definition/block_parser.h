@@ -68,7 +68,7 @@ size_t ReadMiscellaneousLine(SectionLines lines, size_t index, BlockLists& block
 std::vector<CustomPrerequisite> ParsePrerequisiteBlocks(SectionLines lines, size_t content_size);
 void ParseMiscellaneousBlocks(SectionLines lines, size_t content_size, BlockLists& blocks);
 
-// All blocks of <PREREQUISITES> and <MISCELLANEOUS> into context.Blocks; a
+// All blocks of <PREREQUISITES> and <MISCELLANEOUS> into context.blocks; a
 // fault ends the run (exit code 2). Runs in the second settings pass, after
 // the lines naming an unavailable upgrade folder are emptied.
 void ParseSettingsBlocks(EngineContext& context);

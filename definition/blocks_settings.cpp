@@ -10,7 +10,7 @@ namespace {
 // From the section's first content line to the end of the line table, and
 // the number of content lines.
 std::pair<SectionLines, size_t> SectionFrom(const EngineContext& context, Section section) {
-  const LineRange range = context.Sections.Content(section);
+  const LineRange range = context.sections.Content(section);
   const SectionLines all(context.DefinitionLines);
   if (range.empty() || range.first >= all.size()) return {};
   return {all.subspan(range.first), range.last - range.first};
@@ -68,7 +68,7 @@ void ParseMiscellaneousBlocks(SectionLines lines, size_t content_size, BlockList
 }
 
 void ParseSettingsBlocks(EngineContext& context) {
-  auto& blocks = context.Blocks;
+  auto& blocks = context.blocks;
   blocks = BlockLists{};
   try {
     const auto [prerequisites, prerequisite_count] = SectionFrom(context, Section::kPrerequisites);

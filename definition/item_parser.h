@@ -104,7 +104,7 @@ std::vector<text::Text> ParseUninstallRunProgramsSection(SectionLines lines);
 void ParsePublisherInfoSection(SectionLines lines, PublisherTexts& texts);
 void ParseDistributionSection(SectionLines lines, PublisherTexts& texts);
 
-// All item sections into context.Items, in the definition's order. Lines of
+// All item sections into context.items, in the definition's order. Lines of
 // these sections naming "<UPGRADEFOLDER>" are emptied first when that folder
 // is unavailable. A fault ends the run (exit code 2). Runs at the end of the
 // second settings pass.

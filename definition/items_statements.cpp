@@ -1,6 +1,7 @@
 // Runs every item-section parser over the engine context, in the order the
 // definition's sections are read, and ends the run on a fault.
 #include "definition/item_parser.h"
+#include "core/run_decisions.h"
 #include "definition/sections.h"
 #include "core/switches.h"
 #include "core/run_end.h"
@@ -9,7 +10,7 @@ namespace kvx::definition {
 namespace {
 
 SectionLines ContentOf(const EngineContext& context, Section section) {
-  const LineRange range = context.Sections.Content(section);
+  const LineRange range = context.sections.Content(section);
   if (range.empty() || range.first >= context.DefinitionLines.size()) return {};
   const size_t last = std::min(range.last, context.DefinitionLines.size());
   return SectionLines(context.DefinitionLines).subspan(range.first, last - range.first);
@@ -19,22 +20,22 @@ SectionLines ContentOf(const EngineContext& context, Section section) {
 // elevated for a standard user whose own folders may differ.
 SectionLines VerbatimUpgradeLines(const EngineContext& context) {
   if (!context.account.Impersonation || context.settings.NANOUPGRADEADMIN) return {};
-  return context.Sections.UpgradeFileLines;
+  return context.sections.UpgradeFileLines;
 }
 
 void ParseAll(EngineContext& context) {
-  auto& items = context.Items;
+  auto& items = context.items;
   items = ItemLists{};
   const auto& settings = context.settings;
   items.install_items = ParseInstallSection(
       ContentOf(context, Section::kInstall),
       {settings.InstallSourceFolder, context.folders.SystemFolder,
-       !settings.UNINSTALLERNAME.empty(), HasSwitch(settings.CommandArgs, u"/NOERRORFILE")});
+       !UninstallerName(settings).empty(), HasSwitch(settings.CommandArgs, u"/NOERRORFILE")});
   items.upgrade_files = ParseUpgradeFilesSection(
       ContentOf(context, Section::kUpgradeFiles),
       {context.folders.SystemFolder, VerbatimUpgradeLines(context)});
-  context.Sections.UpgradeFileLines.clear();
-  context.Sections.UpgradeFileLines.shrink_to_fit();
+  context.sections.UpgradeFileLines.clear();
+  context.sections.UpgradeFileLines.shrink_to_fit();
   items.links = ParseLinksSection(ContentOf(context, Section::kLinks));
   items.registry = ParseRegistrySection(ContentOf(context, Section::kRegistry),
                                         [&context](text::TextView message) {

@@ -42,7 +42,7 @@ bool InsideFolder(TextView path, TextView folder) {
 bool TargetsWritable(EngineContext& context) {
   const auto& s = context.settings;
   std::set<Text> tested;  // each folder once: a write test touches the disk
-  for (const auto& item : context.Items.install_items) {
+  for (const auto& item : context.items.install_items) {
     const Text target = text::Trim(item.target_path);
     if (target.empty() || text::ContainsNoCase(target, u"<PROGRAMFOLDER>")) continue;
     if (s.FONTNONADMIN && InsideFolder(target, context.folders.FontsFolder)) continue;
@@ -57,7 +57,7 @@ bool TargetsWritable(EngineContext& context) {
 }
 
 bool RegistryWithinUser(const EngineContext& context) {
-  const auto& r = context.Items.registry;
+  const auto& r = context.items.registry;
   for (const auto* list : {&r.delete_values, &r.delete_keys, &r.create_keys, &r.set_values}) {
     for (const auto& statement : *list) {
       if (install::SplitRegistryRoot(statement.key_path).root !=

@@ -37,7 +37,7 @@ class FieldWalk {
         settle_(!access_stage) {}
 
   void Run() {
-    auto& items = context_.Items;
+    auto& items = context_.items;
     for (auto& item : items.install_items) Insert(item.target_path);
     for (auto& item : items.upgrade_files) Insert(item.source, item.target);
     for (auto& link : items.links) {
@@ -52,8 +52,8 @@ class FieldWalk {
       Insert(s.key_path, s.value_name, s.data, s.using_file, s.line);
       if (s.condition) Insert(*s.condition);
     }
-    for (auto& task : context_.Blocks.tasks) Insert(task.definition);
-    for (auto& acl : context_.Blocks.acl_items) InsertAcl(acl.object, acl.custom_line);
+    for (auto& task : context_.blocks.tasks) Insert(task.definition);
+    for (auto& acl : context_.blocks.acl_items) InsertAcl(acl.object, acl.custom_line);
     auto& s = context_.settings;
     Insert(s.OPENPROGRAM, s.OPENREADME, s.ARPICON);
   }

@@ -94,7 +94,7 @@ LineRange SectionBounds::BlockLines(Section s) const {
 }
 
 void FindSections(EngineContext& context) {
-  auto& sections = context.Sections;
+  auto& sections = context.sections;
   sections = SectionBounds{};
   const auto& lines = context.DefinitionLines;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -105,7 +105,7 @@ void FindSections(EngineContext& context) {
 }
 
 void RequireMandatorySections(EngineContext& context) {
-  const auto& sections = context.Sections;
+  const auto& sections = context.sections;
   if (sections.Found(Section::kProgramInfo) && sections.Found(Section::kInstall)) return;
   FatalEnd(context, kMissingSectionsMessage, kMissingSectionsMessage,
                     ExitCode::kDefinitionError, FatalDisplay::kEveryMode);
@@ -115,7 +115,7 @@ void MakeUpgradeFolderLinesUnavailable(EngineContext& context) {
   if (!context.settings.UpgradeFolderUnavailable) return;
   auto& lines = context.DefinitionLines;
   for (const auto section : kUpgradeFolderSections) {
-    const auto range = context.Sections.Content(section);
+    const auto range = context.sections.Content(section);
     for (size_t i = range.first; i < range.last; ++i) {
       if (text::ContainsNoCase(lines[i], u"<UPGRADEFOLDER>")) lines[i].clear();
     }

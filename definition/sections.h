@@ -6,7 +6,7 @@
 
 namespace kvx::definition {
 
-// Fills context.Sections from context.DefinitionLines: every marker takes the
+// Fills context.sections from context.DefinitionLines: every marker takes the
 // number of the last line whose trimmed, upper-cased text contains it, so
 // later lines win and markers count anywhere in a line. Also copies the
 // <UPGRADEFILES> lines.

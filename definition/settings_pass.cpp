@@ -36,7 +36,7 @@ void ApplyKeys(EngineContext& context, SettingsPass pass, std::span<const KeyRul
 }
 
 void ReadSection(EngineContext& context, SettingsPass pass, const SectionReading& reading) {
-  auto range = context.Sections.Content(reading.section);
+  auto range = context.sections.Content(reading.section);
   for (size_t i = range.first; i < std::min(range.last, context.DefinitionLines.size()); ++i) {
     ApplyKeys(context, pass, reading.rules, context.DefinitionLines[i]);
     if (reading.blocks) i = reading.blocks->ReadAt(context, reading.section, i);

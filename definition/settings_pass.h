@@ -15,7 +15,7 @@ namespace kvx::definition {
 // miscellaneous keys; sets RunMode, DeclaredType and RunTimeType.
 // Needs FindSections first.
 // Without a reader, block bodies are skipped and the block parser builds
-// context.Blocks from the whole sections; a reader may build them line by line.
+// context.blocks from the whole sections; a reader may build them line by line.
 void RunFirstSettingsPass(EngineContext& context);
 void RunFirstSettingsPass(EngineContext& context, SettingsBlockReader& blocks);
 

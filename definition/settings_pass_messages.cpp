@@ -40,7 +40,7 @@ text::Text JoinBlock(const std::vector<text::Text>& lines, LineRange range, text
 
 void BuildMessageBlocks(EngineContext& context) {
   for (const auto& block : kMessageBlocks) {
-    const auto range = context.Sections.BlockLines(block.section);
+    const auto range = context.sections.BlockLines(block.section);
     if (range.empty()) continue;
     context.settings.*block.field = JoinBlock(context.DefinitionLines, range, block.key);
   }

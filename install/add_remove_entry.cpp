@@ -1,4 +1,5 @@
 #include "install/add_remove_entry.h"
+#include "core/run_decisions.h"
 
 #include "install/install_failure.h"
 #include "install/install_journal.h"
@@ -53,13 +54,13 @@ RegistryRoot AddRemoveRoot(const EngineContext& context) {
 
 std::vector<AddRemoveValue> AddRemoveValues(const EngineContext& context) {
   const auto& settings = context.settings;
-  const auto& publisher = context.Items.publisher;
+  const auto& publisher = context.items.publisher;
   const auto& account = context.account;
   ValueList values;
   values.String(u"DisplayName", DisplayName(context));
   if (!IsPatchInstall(context)) values.String(u"DisplayVersion", text::Trim(settings.VERSION));
-  values.String(u"UninstallString", UninstallString(context.Records.UninstallerPath,
-                                                    context.Records.UninstallDataPath));
+  values.String(u"UninstallString", UninstallString(context.records.UninstallerPath,
+                                                    context.records.UninstallDataPath));
   values.TextIfSet(u"DisplayIcon", settings.ARPICON);
   values.TextIfSet(u"Publisher", publisher.PUBLISHER);
   values.WebAddress(u"URLInfoAbout", publisher.PUBLISHERURL);
@@ -77,7 +78,7 @@ std::vector<AddRemoveValue> AddRemoveValues(const EngineContext& context) {
 }
 
 void WriteAddRemoveEntry(EngineContext& context) {
-  if (context.settings.UNINSTALLERNAME.empty()) return;
+  if (UninstallerName(context.settings).empty()) return;
   SetInstallRegistryView(context);
   const RegistryRoot root = AddRemoveRoot(context);
   const Text key = AddRemoveKey(context);
@@ -101,7 +102,7 @@ void WriteAddRemoveEntry(EngineContext& context) {
     uint32_t type = value.type;
     WriteRegistryValue(context, root, key, value.name, value.data, type);
   }
-  context.Records.UninstallRegistryLines.push_back(std::move(undo));
+  context.records.UninstallRegistryLines.push_back(std::move(undo));
 }
 
 }  // namespace kvx::install

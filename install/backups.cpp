@@ -76,11 +76,11 @@ void SealSet(EngineContext& context, const SetKind& kind, TextView index_line,
 }  // namespace
 
 Text SystemBackupSetFolder(const EngineContext& context) {
-  return SetFolderOf(context, context.Records.SystemBackups, kSystemBackupsFolder);
+  return SetFolderOf(context, context.records.SystemBackups, kSystemBackupsFolder);
 }
 
 Text OverwriteBackupSetFolder(const EngineContext& context) {
-  return SetFolderOf(context, context.Records.OverwriteBackups, kOverwriteBackupsFolder);
+  return SetFolderOf(context, context.records.OverwriteBackups, kOverwriteBackupsFolder);
 }
 
 Text BackupSystemFile(EngineContext& context, TextView full_path, bool is_64bit) {
@@ -121,8 +121,8 @@ void SealBackupSets(EngineContext& context) {
 }
 
 void CloseBackupIndexes(EngineContext& context) {
-  CloseIndex(context, context.Records.SystemBackups);
-  CloseIndex(context, context.Records.OverwriteBackups);
+  CloseIndex(context, context.records.SystemBackups);
+  CloseIndex(context, context.records.OverwriteBackups);
 }
 
 }  // namespace kvx::install

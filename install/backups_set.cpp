@@ -95,12 +95,12 @@ void RemoveEmptyFolder(EngineContext& context, const Text& folder) {
 }  // namespace
 
 SetKind SystemKind(EngineContext& context) {
-  auto& records = context.Records;
+  auto& records = context.records;
   return {records.SystemBackups, kSystemBackupsFolder};
 }
 
 SetKind OverwriteKind(EngineContext& context) {
-  auto& records = context.Records;
+  auto& records = context.records;
   return {records.OverwriteBackups, kOverwriteBackupsFolder};
 }
 

@@ -33,7 +33,7 @@ bool CancelInstall(EngineContext& context) {
     context.log.DiscardInstallLog();
     // Without a started uninstaller nothing was undone: no "cancelled" message
     // then, and the journal stays for the next start to roll the install back.
-    if (RunNewUninstaller(context, context.Records.UninstallDataPath)) {
+    if (RunNewUninstaller(context, context.records.UninstallDataPath)) {
       RemoveInstallJournal(context);
       ShowCancelled(context);
     }

@@ -27,7 +27,7 @@ std::vector<Text> PathLevels(TextView path) {
 }
 
 bool ItemIgnoresErrors(const EngineContext& context, int item_number) {
-  const auto& items = context.Items.install_items;
+  const auto& items = context.items.install_items;
   if (item_number < 1 || static_cast<size_t>(item_number) > items.size()) return false;
   return items[item_number - 1].ErrorMode == 0;
 }
@@ -70,7 +70,7 @@ class FolderCreation {
     context_.files.MkDir(level);
     if (options_.set_attributes) context_.files.SetAttrU(level, options_.attributes);
     if (options_.do_not_record) return;
-    auto& created = context_.Records.CreatedFolders;
+    auto& created = context_.records.CreatedFolders;
     if (created.size() >= kMaxCreatedFolders) {
       throw FileError(kGeneralFileError, u"CreateFolder function",
                       u"Error: Too many folders encountered. KVX Setup can only handle creating "

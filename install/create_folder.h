@@ -16,7 +16,7 @@ struct CreateFolderOptions {
 };
 
 // Creates every missing level of the path, in order, and appends each created
-// folder to context.Records.CreatedFolders (at most 30,000; the next raises
+// folder to context.records.CreatedFolders (at most 30,000; the next raises
 // FileError). A failing step is retried once under impersonation when that is
 // available. True when the folder exists afterwards or the failure is ignored;
 // false reports a failure the caller raises (error 255) with the kept number

@@ -87,7 +87,7 @@ void DetectOpenProgramLevel(EngineContext& context) {
       GetRequestedExecutionLevel(context, ProgramPart(context, settings.OPENPROGRAM));
   if (text::EqualsNoCase(settings.OpenProgramLevel, u"requireAdministrator") ||
       text::EqualsNoCase(settings.OpenProgramLevel, u"highestAvailable")) {
-    settings.REQUIRESELEVATEDADMIN = true;
+    settings.ElevatedAdminOverride = true;
   }
 }
 

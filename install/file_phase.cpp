@@ -56,13 +56,13 @@ void EndPhase(EngineContext& context, PhaseState& phase) {
 
 void InstallFiles(EngineContext& context) {
   auto& settings = context.settings;
-  context.Records.InstalledFiles.clear();
+  context.records.InstalledFiles.clear();
   settings.FileCopyAborted = false;
   PhaseState phase;
   phase.overwrite_allowed = ProgramFolderOverwriteAllowed(context);
   if (!phase.overwrite_allowed && !CheckSingleFileTargets(context)) return;
 
-  const auto& items = context.Items.install_items;
+  const auto& items = context.items.install_items;
   const std::vector<bool> progress = ProgressPlan(items.size());
   Log(context, u" - Start looping through files to install");
   for (size_t index = 0; index < items.size() && !phase.stop_loop; ++index) {

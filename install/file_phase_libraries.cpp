@@ -207,7 +207,7 @@ void CountReference(ItemRun& run, const Text& path, bool existed_before) {
 }
 
 void AddLibraryEntry(ItemRun& run, const Text& path) {
-  auto& installed = run.context.Records.InstalledFiles;
+  auto& installed = run.context.records.InstalledFiles;
   installed.push_back(InstalledLibraryEntry(path, run.is_64bit, run.no_reg));
   // The count it took must be given back if the run never completes.
   JournalLine(run.context, journal::kInstalledLibrary, installed.back());

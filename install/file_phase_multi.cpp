@@ -81,7 +81,7 @@ void CopyPatchFile(ItemRun& run, const Text& source, const Text& target, bool ma
   }
   Log(context, u" - Patch Copy file: " + source + u"<TO>" + target);
   if (!CopyItemFile(run, source, target)) return;
-  context.Records.InstalledFiles.push_back(target);
+  context.records.InstalledFiles.push_back(target);
   if (overwriting) ApplyPatchAttributes(run, target, kept);
 }
 
@@ -114,7 +114,7 @@ void CopyOrdinaryFile(ItemRun& run, const Text& source, const Text& target, bool
   if (may_exist && context.files.FileExistsU(target) && !MakeRoomFor(run, source, target)) return;
   Log(context, u" - Copy file: " + source + u"<TO>" + target);
   if (!CopyItemFile(run, source, target)) return;
-  context.Records.InstalledFiles.push_back(target);
+  context.records.InstalledFiles.push_back(target);
   if (run.font_mode) RegisterFontLogged(run, target, false);
 }
 

@@ -1,5 +1,6 @@
 // Path rules and the small steps every branch of the file phase shares.
 #include "install/backups.h"
+#include "core/run_decisions.h"
 #include "core/path_parts.h"
 #include "install/create_folder.h"
 #include "install/file_phase_internal.h"
@@ -37,7 +38,7 @@ bool IsSystemTarget(const EngineContext& context, TextView target) {
 bool IsPattern(TextView file_part) { return file_part.find(u"*.") != TextView::npos; }
 
 bool IsUninstallerItem(const EngineContext& context, size_t index) {
-  return index == 0 && !context.settings.UNINSTALLERNAME.empty();
+  return index == 0 && !UninstallerName(context.settings).empty();
 }
 
 bool IsPatch(const EngineContext& context) { return IsPatchInstall(context); }

@@ -49,7 +49,7 @@ bool CheckSingleFileTargets(EngineContext& context) {
                u"in it.");
   Log(context, u" - Check to see if any single-file install lines for files to install already "
                u"exist in the path the user wants to install to");
-  const auto& items = context.Items.install_items;
+  const auto& items = context.items.install_items;
   for (size_t index = 0; index < items.size(); ++index) {
     const definition::InstallItem& item = items[index];
     if (IsUninstallerItem(context, index) || IsPattern(text::LastComponentOf(item.source_path))) continue;

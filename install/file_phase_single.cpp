@@ -46,7 +46,7 @@ void ProcessOrdinaryFile(ItemRun& run, const Text& source) {
   Log(context, u" - Copying file");
   if (!CopyItemFile(run, source, target)) return;
   Log(context, u" - File copied successfully");
-  context.Records.InstalledFiles.push_back(target);
+  context.records.InstalledFiles.push_back(target);
   if (run.font_mode) RegisterFontLogged(run, target, true);
   if (overwriting && patch) ApplyPatchAttributes(run, target, kept);
 }

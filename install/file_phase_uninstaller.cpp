@@ -80,7 +80,7 @@ void ProcessUninstaller(ItemRun& run, const Text& source) {
     Log(context, u" - Copy the source Uninstall file to the target");
     JournalLine(context, journal::kNewFile, target);
     Guarded(run, [&] { TryCopyItemFile(run, source, target); });
-    context.Records.UninstallerPlaced = files.FileExistsU(target);
+    context.records.UninstallerPlaced = files.FileExistsU(target);
   }
   if (!files.FileExistsU(target)) EndWithoutUninstaller(context);
   Log(context, u" - Uninstall file processed successfully");

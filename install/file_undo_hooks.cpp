@@ -6,7 +6,7 @@
 namespace kvx::install {
 
 void SetFileUndoHooks(EngineContext& context) {
-  RollbackHooks& undo = context.Records.Undo;
+  RollbackHooks& undo = context.records.Undo;
   undo.ReleaseSharedDll = [](EngineContext& run, text::TextView path, bool is_64bit) {
     return UpdateSharedDllCount(run, path, is_64bit, kRemoveReference, false);
   };

@@ -6,7 +6,7 @@
 
 namespace kvx::install {
 
-// Fills context.Records.Undo.ReleaseSharedDll and .Unregister.
+// Fills context.records.Undo.ReleaseSharedDll and .Unregister.
 void SetFileUndoHooks(EngineContext& context);
 
 }  // namespace kvx::install

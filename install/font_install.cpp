@@ -49,7 +49,7 @@ int InstallFontAdmin(EngineContext& context, TextView path, TextView file_name) 
   }
   const int added = context.platform.shell.AddFontResource(path);
   const Text name = FontName(context, path, file_name);
-  auto& lines = context.Records.UninstallRegistryLines;
+  auto& lines = context.records.UninstallRegistryLines;
   const bool windows_64 = context.system.Is64BitWindows;
   if (windows_64 && WriteFontValue(context, true, name, file_name)) {
     lines.push_back(u"[64BIT]" + Text(kDeleteFontValue) + name);
@@ -63,7 +63,7 @@ int InstallFontAdmin(EngineContext& context, TextView path, TextView file_name) 
 }
 
 void RemoveInstalledFontValues(EngineContext& context) {
-  for (const Text& line : context.Records.UninstallRegistryLines) {
+  for (const Text& line : context.records.UninstallRegistryLines) {
     const size_t at = text::FindNoCase(line, kDeleteFontValue);
     if (at == text::npos) continue;
     const bool view_64 = text::StartsWithNoCase(line, u"[64BIT]");

@@ -19,7 +19,7 @@ constexpr char16_t kInstallErrorReason[] = u"An error occurred while trying to i
 // The data file in place, else one written into the temporary folder now:
 // the uninstaller reads whichever path it is given.
 Text DataFileForUninstaller(EngineContext& context) {
-  if (context.settings.UninstallFileWritten) return context.Records.UninstallDataPath;
+  if (context.settings.UninstallFileWritten) return context.records.UninstallDataPath;
   const Text path = context.folders.TempFolder + kFallbackDataName;
   return WriteUninstallDataFile(context, path) ? path : Text();
 }
@@ -27,11 +27,11 @@ Text DataFileForUninstaller(EngineContext& context) {
 }  // namespace
 
 void HandUndoToUninstaller(EngineContext& context) {
-  context.Records.RegistryStatementsBegun = true;
+  context.records.RegistryStatementsBegun = true;
 }
 
 bool RunNewUninstaller(EngineContext& context, TextView data_path) {
-  const auto& records = context.Records;
+  const auto& records = context.records;
   if (records.UninstallerPath.empty()) return false;
   RunProgramOptions options;
   options.program = records.UninstallerPath;
@@ -42,7 +42,7 @@ bool RunNewUninstaller(EngineContext& context, TextView data_path) {
 
 void UndoFailedInstallation(EngineContext& context) {
   auto& log = context.log;
-  const auto& records = context.Records;
+  const auto& records = context.records;
   if (!records.RegistryStatementsBegun || records.UninstallerPath.empty()) {
     RollbackInstall(context);
     return;

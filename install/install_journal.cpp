@@ -41,7 +41,7 @@ void WriteFlushed(EngineContext& context, int slot, TextView line) {
 
 // Every open file is closed at some ends of a phase; the journal carries on.
 int OpenSlot(EngineContext& context) {
-  InstallJournalState& journal = context.Records.Journal;
+  InstallJournalState& journal = context.records.Journal;
   if (!SlotIsOpen(context, journal.slot)) {
     journal.slot = context.files.FreeFileU();
     context.files.OpenForAppend(journal.path, journal.slot, kJournalEncoding);
@@ -50,7 +50,7 @@ int OpenSlot(EngineContext& context) {
 }
 
 void WriteHeader(EngineContext& context) {
-  const auto& records = context.Records;
+  const auto& records = context.records;
   JournalLine(context, journal::kProgramFolder, context.folders.ProgramFolder);
   if (records.WizardCreatedProgramFolder) {
     JournalLine(context, journal::kCreatedProgramFolder, context.folders.ProgramFolder);
@@ -77,7 +77,7 @@ Text InstallJournalPath(EngineContext& context, bool all_users) {
 }
 
 void OpenInstallJournal(EngineContext& context) {
-  InstallJournalState& journal = context.Records.Journal;
+  InstallJournalState& journal = context.records.Journal;
   journal.path = InstallJournalPath(context, context.account.IsAdmin);
   journal.slot = 0;
   try {
@@ -103,7 +103,7 @@ bool InstallJournalPending(EngineContext& context, TextView path) {
 // A journal that cannot be written (a full disk) must not change how the
 // install itself fails or succeeds; it only stops growing.
 void JournalLine(EngineContext& context, TextView kind, TextView value) {
-  InstallJournalState& journal = context.Records.Journal;
+  InstallJournalState& journal = context.records.Journal;
   if (journal.path.empty() || journal.stopped) return;
   try {
     WriteFlushed(context, OpenSlot(context), Text(kind) + Text(value));
@@ -117,7 +117,7 @@ void JournalLine(EngineContext& context, TextView kind, TextView value) {
 }
 
 void RemoveInstallJournal(EngineContext& context) {
-  InstallJournalState& journal = context.Records.Journal;
+  InstallJournalState& journal = context.records.Journal;
   if (SlotIsOpen(context, journal.slot)) context.files.CloseU(journal.slot);
   journal.slot = 0;
   if (journal.mutex != 0) context.platform.processes.CloseNamedMutex(journal.mutex);

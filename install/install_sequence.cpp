@@ -24,7 +24,7 @@ void RunPhases(EngineContext& context) {
   auto& settings = context.settings;
   auto& log = context.log;
   BeginInstallation(context);
-  const size_t definition_items = context.Items.install_items.size();
+  const size_t definition_items = context.items.install_items.size();
   AddFileAssociationStatements(context);
   ChooseFileInstallationMode(context);
   Bracketed(context, u"inserting the user chosen program path into the KVXset.dat file",
@@ -47,7 +47,7 @@ void RunPhases(EngineContext& context) {
   if (IsUpgradeInstall(context)) {
     Bracketed(context, u"Preinstall Upgrade Processing", [&] { PreinstallUpgradeProcessing(context); });
   }
-  if (!context.Upgrade.PreinstallProgressMade) ProgressStep(context);
+  if (!context.upgrade.PreinstallProgressMade) ProgressStep(context);
   if (!IsPatchInstall(context)) AddEngineCopyItems(context);
   AddUpdateModuleItem(context);
   AddOfficeStatements(context);
@@ -55,7 +55,7 @@ void RunPhases(EngineContext& context) {
   settings.OldUninstallerMarker = 0;
   if (!CopyFilesPhase(context)) {
     // The next attempt adds its own, for the folder chosen then.
-    auto& items = context.Items.install_items;
+    auto& items = context.items.install_items;
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(definition_items), items.end());
     return;
   }

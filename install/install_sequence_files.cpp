@@ -28,7 +28,7 @@ void AbandonFolder(EngineContext& context) {
   // The rollback has used the records; the next attempt, after the user chose
   // again, must neither list this attempt's changes in its uninstall data nor
   // find its rollback already done.
-  context.Records = InstallRecords{};
+  context.records = InstallRecords{};
 }
 
 }  // namespace

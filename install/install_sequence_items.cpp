@@ -22,7 +22,7 @@ void AppendItem(EngineContext& context, Text source, Text target) {
   item.RegisterMode = 0;
   item.UpgradeMode = 0;
   item.Attributes = 0;
-  context.Items.install_items.push_back(std::move(item));
+  context.items.install_items.push_back(std::move(item));
 }
 
 int64_t SizeOrZero(EngineContext& context, const Text& path) {

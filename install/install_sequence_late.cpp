@@ -2,6 +2,7 @@
 // processing and uninstall link, the end program's execution level, the
 // uninstall data file, the patch record and the closing lines.
 #include "checks/impersonation.h"
+#include "core/run_decisions.h"
 #include "definition/resolve_folders.h"
 #include "install/execution_level.h"
 #include "install/install_failure.h"
@@ -97,14 +98,14 @@ void AddPatchUninstallLink(EngineContext& context) {
   link.location = std::move(location);
   link.target = u"<UNINSTALLPROGRAM>";
   link.name = u"Uninstall Update - " + NameWithVersion(context);
-  context.Items.links.push_back(std::move(link));
+  context.items.links.push_back(std::move(link));
 }
 
 void ExecutionLevelPhase(EngineContext& context) {
   auto& s = context.settings;
   auto& log = context.log;
   Bracketed(context, u"OpenProgram requestedExecutionLevel Processing", [&] {
-    const bool elevated_before = s.REQUIRESELEVATEDADMIN;
+    const bool elevated_before = RequiresElevatedAdmin(s);
     DetectOpenProgramLevel(context);
     const Text prefix = u"OpenProgram's detected requestedExecutionLevel: ";
     if (!s.OpenProgramLevel.empty()) {
@@ -119,7 +120,7 @@ void ExecutionLevelPhase(EngineContext& context) {
           u"your program operates as you expect it to on these OS's.");
       log.LogLine(u"");
     }
-    if (s.REQUIRESELEVATEDADMIN != elevated_before) {
+    if (RequiresElevatedAdmin(s) != elevated_before) {
       log.LogEvent(
           u"Because the requestedExecutionLevel specifies needing admin or highestavailable, the "
           u"program has been changed to be run as an elevated admin");
@@ -131,7 +132,7 @@ void ExecutionLevelPhase(EngineContext& context) {
 // upgraded: the install fails and is undone.
 void WriteUninstallInfoPhase(EngineContext& context) {
   if (!HasUninstallSupport(context) && context.settings.NOWRITEKVXFILES) return;
-  const Text& data_file = context.Records.UninstallDataPath;
+  const Text& data_file = context.records.UninstallDataPath;
   if (!data_file.empty() && !context.files.FileExistsU(data_file)) {
     JournalLine(context, journal::kNewFile, data_file);
   }
@@ -149,10 +150,10 @@ void WriteUninstallInfoPhase(EngineContext& context) {
 // outlives its patch makes the patch look installed for ever.
 void ClaimNewPatchRecord(EngineContext& context) {
   const auto& s = context.settings;
-  if (!IsPatchInstall(context) && text::Trim(s.SETINSTALLEDPATCH).empty()) return;
+  if (!IsPatchInstall(context) && text::Trim(PatchNamesToRecord(s)).empty()) return;
   const Text path = context.folders.ProgramFolder + u"\\" + kPatchRecordName;
   if (context.files.FileExistsU(path)) return;
-  context.Records.InstalledFiles.push_back(path);
+  context.records.InstalledFiles.push_back(path);
   JournalLine(context, journal::kNewFile, path);
 }
 
@@ -166,10 +167,11 @@ void RecordInstalledPatch(EngineContext& context) {
     recorded.push_back(name);
   };
   if (IsPatchInstall(context)) add(s.NAME, s.VERSION);
-  for (size_t start = 0; start <= s.SETINSTALLEDPATCH.size();) {
-    size_t comma = s.SETINSTALLEDPATCH.find(u',', start);
-    if (comma == Text::npos) comma = s.SETINSTALLEDPATCH.size();
-    const Text name = text::Trim(TextView(s.SETINSTALLEDPATCH).substr(start, comma - start));
+  const Text names = PatchNamesToRecord(s);
+  for (size_t start = 0; start <= names.size();) {
+    size_t comma = names.find(u',', start);
+    if (comma == Text::npos) comma = names.size();
+    const Text name = text::Trim(TextView(names).substr(start, comma - start));
     if (!name.empty() && !Listed(recorded, name)) add(name, u"");
     start = comma + 1;
   }
@@ -180,7 +182,7 @@ void CompleteInstallation(EngineContext& context) {
   context.log.LogEvent(u"END Program Installation");
   context.log.LogLine(u"");
   context.log.LogLine(u"**PROGRAM INSTALLATION COMPLETE!**");
-  if (context.settings.FORCESHELLUPDATE) context.platform.shell.NotifyAssociationsChanged();
+  if (ShellUpdateWanted(context.settings)) context.platform.shell.NotifyAssociationsChanged();
   RemoveInstallJournal(context);
 }
 

@@ -85,7 +85,7 @@ void BeginRestorePoint(EngineContext& context) {
     if (begun) s.RestorePointSequence = static_cast<int32_t>(sequence);
   }
   if (s.RestorePointSequence != 0) {
-    context.Records.Undo.RemoveRestorePoint = [sequence = s.RestorePointSequence](
+    context.records.Undo.RemoveRestorePoint = [sequence = s.RestorePointSequence](
                                                   EngineContext& run) {
       return RemoveRestorePoint(run, sequence);
     };

@@ -1,6 +1,7 @@
 // The first phases of the install: entry state, log, file installation mode,
 // upgrade file paths, the KEEP warning and the redirection switches.
 #include "checks/redirection.h"
+#include "core/run_decisions.h"
 #include "install/install_journal.h"
 #include "install/install_sequence_internal.h"
 
@@ -16,22 +17,22 @@ bool Is64BitInstall(const EngineContext& context) {
 }
 
 bool HasUninstallSupport(const EngineContext& context) {
-  return !context.settings.UNINSTALLERNAME.empty();
+  return !UninstallerName(context.settings).empty();
 }
 
 void BeginInstallation(EngineContext& context) {
   auto& s = context.settings;
   s.InstallInProgress = true;
   // Without a wizard window there is nothing to advance.
-  s.ProgressEnabled = s.SHOWPROGRESSBAR && static_cast<bool>(context.AdvanceProgressView);
+  s.ProgressEnabled = s.SHOWPROGRESSBAR && static_cast<bool>(context.advance_progress_view);
   s.CancelAllowed = true;
   s.UninstallFileWritten = false;
-  context.Records.CreatedFolders.clear();
+  context.records.CreatedFolders.clear();
   context.log.CreateInstallLog();
   context.log.WriteInstallLogHeader(false);
-  for (const auto& line : context.Upgrade.RecoveryReport) context.log.LogEvent(line);
-  if (!context.Upgrade.RecoveryReport.empty()) context.log.LogLine(u"");
-  context.Upgrade.RecoveryReport.clear();
+  for (const auto& line : context.upgrade.RecoveryReport) context.log.LogEvent(line);
+  if (!context.upgrade.RecoveryReport.empty()) context.log.LogLine(u"");
+  context.upgrade.RecoveryReport.clear();
   OpenInstallJournal(context);
 }
 
@@ -58,7 +59,7 @@ void ChooseFileInstallationMode(EngineContext& context) {
 }
 
 void LogKeptFiles(EngineContext& context) {
-  const auto& kept = context.Items.kept_files;
+  const auto& kept = context.items.kept_files;
   if (kept.empty()) return;
   context.log.LogEvent(
       u"WARNING: The following files listed below were specified by the creator of this "
@@ -82,7 +83,7 @@ void CompletePath(Text& path, const Text& folder) {
 
 void CompleteUpgradePaths(EngineContext& context) {
   context.log.LogEvent(u"Insert old version/new version paths into the upgrade files if not specified");
-  for (auto& item : context.Items.upgrade_files) {
+  for (auto& item : context.items.upgrade_files) {
     CompletePath(item.source, context.settings.OldFolder);
     CompletePath(item.target, context.folders.ProgramFolder);
   }

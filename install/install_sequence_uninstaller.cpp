@@ -2,6 +2,7 @@
 // resources (or, for testing builds of it, from the setup folder) into the
 // temp folder first, so the file phase copies it like any other item.
 #include "install/install_sequence_internal.h"
+#include "core/run_decisions.h"
 #include "install/uninstall_data.h"
 #include "core/run_end.h"
 
@@ -57,12 +58,12 @@ void PlaceUninstallerInTemp(EngineContext& context) {
 }
 
 void FillUninstallerItem(EngineContext& context) {
-  auto& items = context.Items.install_items;
+  auto& items = context.items.install_items;
   if (items.empty()) items.emplace_back();
-  const Text target = context.folders.ProgramFolder + u"\\" + context.settings.UNINSTALLERNAME;
+  const Text target = context.folders.ProgramFolder + u"\\" + UninstallerName(context.settings);
   items[0].source_path = context.settings.UninstallerTempCopy;
   items[0].target_path = target;
-  context.Records.UninstallerPath = target;
+  context.records.UninstallerPath = target;
 }
 
 }  // namespace
@@ -71,13 +72,13 @@ void FillUninstallerItem(EngineContext& context) {
 void UsePatchedProgramsUninstaller(EngineContext& context) {
   auto& s = context.settings;
   if (!IsPatchInstall(context) || !HasUninstallSupport(context)) return;
-  if (!s.OldUninstallerPath.empty()) s.UNINSTALLERNAME = FileNamePart(s.OldUninstallerPath);
+  if (!s.OldUninstallerPath.empty()) s.PatchedUninstallerName = FileNamePart(s.OldUninstallerPath);
 }
 
 void PrepareUninstaller(EngineContext& context) {
   auto& s = context.settings;
   if (!HasUninstallSupport(context)) return;
-  s.UninstallerTempCopy = context.folders.TempFolder + u"\\S-" + s.UNINSTALLERNAME;
+  s.UninstallerTempCopy = context.folders.TempFolder + u"\\S-" + UninstallerName(s);
   PlaceUninstallerInTemp(context);
   FillUninstallerItem(context);
   if (context.files.FileExistsU(s.UninstallerTempCopy)) return;

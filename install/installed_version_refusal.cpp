@@ -30,7 +30,7 @@ bool SameAccount(TextView a, TextView b) {
 
 int ShowSearchMessage(EngineContext& context, const ui::NoticeRequest& request) {
   // The splash would stand over a box centred on it.
-  if (context.SplashWindow) context.SplashWindow->Close();
+  if (context.splash_window) context.splash_window->Close();
   return ui::ShowNotice(context, request);
 }
 

@@ -2,6 +2,7 @@
 // record for the uninstaller. A link that cannot be made never stops the
 // install; one message after the phase reports all of them.
 #include "install/links.h"
+#include "core/run_decisions.h"
 
 #include "install/create_folder.h"
 #include "install/install_journal.h"
@@ -37,7 +38,7 @@ struct LinkPhase {
 };
 
 void CountProgramsLinks(LinkPhase& phase) {
-  for (const auto& link : phase.context.Items.links) {
+  for (const auto& link : phase.context.items.links) {
     const auto* keyword = links::FindKeyword(text::ToUpper(text::Trim(link.location)));
     if (!links::IsProgramsKeyword(keyword)) continue;
     ++(keyword->all_users ? phase.programs_all_links : phase.programs_user_links);
@@ -50,21 +51,21 @@ bool IsWebAddress(text::TextView target) {
 }
 
 Text UninstallerPath(const EngineContext& context) {
-  const Text& recorded = context.Records.UninstallerPath;
+  const Text& recorded = context.records.UninstallerPath;
   if (!recorded.empty()) return recorded;
-  return context.folders.ProgramFolder + u"\\" + context.settings.UNINSTALLERNAME;
+  return context.folders.ProgramFolder + u"\\" + UninstallerName(context.settings);
 }
 
 // The uninstaller with its data file; false without uninstall support.
 bool PointAtUninstaller(LinkPhase& phase, links::LinkItem& link) {
   phase.Log(u"Link item points to the Uninstall program");
   const EngineContext& context = phase.context;
-  if (context.settings.UNINSTALLERNAME.empty()) {
+  if (UninstallerName(context.settings).empty()) {
     phase.Log(u"Uninstall support is not enabled so we can't create this link");
     return false;
   }
   link.target = UninstallerPath(context);
-  link.arguments = context.Records.UninstallDataPath;
+  link.arguments = context.records.UninstallDataPath;
   if (text::ToUpper(link.icon_file) == kUninstallerTarget) {
     link.icon_file = link.target;
     link.icon_index = u"0";
@@ -124,7 +125,7 @@ void WriteLinkFile(LinkPhase& phase, const Text& link_file, const links::LinkIte
   }
   phase.Log(u"Link created successfully");
   // Only a link this install made is the uninstaller's to remove.
-  context.Records.UninstallFiles.push_back(link_file);
+  context.records.UninstallFiles.push_back(link_file);
 }
 
 void ProcessLink(LinkPhase& phase, links::LinkItem link) {
@@ -145,7 +146,7 @@ void ProcessLink(LinkPhase& phase, links::LinkItem link) {
   const auto folder = TargetFolder(phase, location, uninstaller_link);
   if (!folder) return;
   EnsureFolder(phase, *folder);
-  if (is_url) context.settings.FORCESHELLUPDATE = true;
+  if (is_url) context.settings.ShellUpdateDue = true;
   const text::TextView extension = is_url ? u".url" : u".lnk";
   const auto link_file = links::FreeLinkFile(context, *folder, link.name, extension);
   // A name still taken belongs to another program or user: it is neither
@@ -185,11 +186,11 @@ void ReportMajorLinkError(EngineContext& context, const FileError& error) {
 }  // namespace
 
 void CreateLinks(EngineContext& context) {
-  if (context.Items.links.empty()) return;
+  if (context.items.links.empty()) return;
   LinkPhase phase(context);
   try {
     CountProgramsLinks(phase);
-    for (const auto& link : context.Items.links) {
+    for (const auto& link : context.items.links) {
       ProcessLink(phase, link);
       context.platform.ui.PumpMessages();
     }

@@ -84,16 +84,16 @@ bool UsesAnyOf(const std::vector<Text>& upper_locations, bool all_users) {
 }  // namespace
 
 void SwitchLinkScope(EngineContext& context, LinkScopeSwitch mode) {
-  if (context.Items.links.empty()) return;
+  if (context.items.links.empty()) return;
   const std::vector<Replacement> replacements = ScopeReplacements(context, mode);
-  for (auto& link : context.Items.links) {
+  for (auto& link : context.items.links) {
     for (const Replacement& replacement : replacements) Replace(link.location, replacement);
   }
 }
 
 void ValidateLinkScopes(EngineContext& context) {
   std::vector<Text> upper_locations;
-  for (const auto& link : context.Items.links) {
+  for (const auto& link : context.items.links) {
     upper_locations.push_back(text::ToUpper(text::Trim(link.location)));
   }
   const bool all_users = UsesAnyOf(upper_locations, true);

@@ -45,7 +45,7 @@ void CreateKey(EngineContext& context, const RegistryStatement& statement) {
 }  // namespace
 
 void ProcessCreateKeyStatements(EngineContext& context) {
-  for (const auto& statement : context.Items.registry.create_keys) CreateKey(context, statement);
+  for (const auto& statement : context.items.registry.create_keys) CreateKey(context, statement);
 }
 
 }  // namespace kvx::install

@@ -45,11 +45,11 @@ void DeleteKey(EngineContext& context, const RegistryStatement& statement) {
 }  // namespace
 
 void ProcessDeleteValueStatements(EngineContext& context) {
-  for (const auto& statement : context.Items.registry.delete_values) DeleteValue(context, statement);
+  for (const auto& statement : context.items.registry.delete_values) DeleteValue(context, statement);
 }
 
 void ProcessDeleteKeyStatements(EngineContext& context) {
-  for (const auto& statement : context.Items.registry.delete_keys) DeleteKey(context, statement);
+  for (const auto& statement : context.items.registry.delete_keys) DeleteKey(context, statement);
 }
 
 }  // namespace kvx::install

@@ -111,7 +111,7 @@ void SetValue(EngineContext& context, const RegistryStatement& statement) {
 }  // namespace
 
 void ProcessSetKeyValueStatements(EngineContext& context) {
-  for (const auto& statement : context.Items.registry.set_values) SetValue(context, statement);
+  for (const auto& statement : context.items.registry.set_values) SetValue(context, statement);
 }
 
 }  // namespace kvx::install

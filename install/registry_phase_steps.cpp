@@ -23,7 +23,7 @@ StatementTarget BeginStatement(EngineContext& context, const RegistryStatement& 
                        (is64 ? u" [64-bit registry]" : u" [32-bit registry]"));
   StatementTarget target{is64 ? u"[64BIT]" : u"[32BIT]", SplitRegistryRoot(statement.key_path)};
   // The shell learns about new classes only when told at the end of the install.
-  if (target.key.names_classes_root) context.settings.FORCESHELLUPDATE = true;
+  if (target.key.names_classes_root) context.settings.ShellUpdateDue = true;
   return target;
 }
 
@@ -42,7 +42,7 @@ void LogKeptNote(EngineContext& context) {
 void LogKeyExists(EngineContext& context) { context.log.LogEvent(u"Failed (key already exists)"); }
 
 void AddUndoRecord(EngineContext& context, Text record) {
-  context.Records.UninstallRegistryLines.push_back(std::move(record));
+  context.records.UninstallRegistryLines.push_back(std::move(record));
 }
 
 Text SetValueRecord(TextView tag, const RegistryStatement& statement, TextView data, bool number) {

@@ -44,7 +44,7 @@ InstalledEntry ParseEntry(TextView entry) {
 // A DLL goes only when no other program counts it any more. Without a counter
 // to ask, it may be shared, so it stays.
 void RemoveLibrary(EngineContext& context, const InstalledLibrary& entry) {
-  const RollbackHooks& undo = context.Records.Undo;
+  const RollbackHooks& undo = context.records.Undo;
   if (!undo.ReleaseSharedDll) return;
   const Text path = SharedDllCountPathFor(context, entry.path, entry.is_64bit);
   if (undo.ReleaseSharedDll(context, path, entry.is_64bit) != 2) return;
@@ -57,7 +57,7 @@ void RemoveLibrary(EngineContext& context, const InstalledLibrary& entry) {
 }
 
 void RemoveInstalledFiles(EngineContext& context) {
-  const auto& installed = context.Records.InstalledFiles;
+  const auto& installed = context.records.InstalledFiles;
   for (auto entry = installed.rbegin(); entry != installed.rend(); ++entry) {
     IgnoringErrors([&] {
       const InstalledEntry parsed = ParseEntry(*entry);
@@ -69,14 +69,14 @@ void RemoveInstalledFiles(EngineContext& context) {
 }
 
 void RemovePlacedUninstaller(EngineContext& context) {
-  const InstallRecords& records = context.Records;
+  const InstallRecords& records = context.records;
   if (!records.UninstallerPlaced || records.UninstallerPath.empty()) return;
   context.files.SetAttrU(records.UninstallerPath, 0);
   context.files.Kill(records.UninstallerPath);
 }
 
 void RemoveCreatedFolders(EngineContext& context) {
-  const auto& created = context.Records.CreatedFolders;
+  const auto& created = context.records.CreatedFolders;
   for (auto folder = created.rbegin(); folder != created.rend(); ++folder) {
     IgnoringErrors([&] {
       context.files.SetAttrU(*folder, 0);
@@ -87,7 +87,7 @@ void RemoveCreatedFolders(EngineContext& context) {
 
 void RemoveCreatedProgramFolder(EngineContext& context) {
   const Text& folder = context.folders.ProgramFolder;
-  if (!context.Records.WizardCreatedProgramFolder || folder.empty()) return;
+  if (!context.records.WizardCreatedProgramFolder || folder.empty()) return;
   context.files.Kill(folder + u"\\*.*");
   context.files.RmDir(folder);
 }
@@ -117,7 +117,7 @@ void UndoRecordedFileChanges(EngineContext& context) {
 }
 
 void RollbackInstall(EngineContext& context) {
-  InstallRecords& records = context.Records;
+  InstallRecords& records = context.records;
   if (records.RolledBack) return;
   records.RolledBack = true;
   UndoRecordedFileChanges(context);

@@ -14,7 +14,7 @@ inline constexpr char16_t kUpgradeDataNotReversedMessage[] =
 
 // Runs once per run (a second call does nothing) and never fails: every error
 // inside is ignored. Shared DLLs, self-registration and the restore point are
-// undone through context.Records.Undo.
+// undone through context.records.Undo.
 void RollbackInstall(EngineContext& context);
 
 // The file steps of the rollback alone, for the recovery of an interrupted

@@ -61,7 +61,7 @@ bool Launch(EngineContext& context, const RunProgramOptions& options) {
   if (Start(context, options, start, result) != 0 || !result.started) return false;
   if (start.wait) {
     context.settings.LastExitCode = result.exit_code;
-    if (result.exit_code == kRestartNeeded) context.settings.REBOOT = 1;
+    if (result.exit_code == kRestartNeeded) context.settings.RestartDue = true;
   }
   return true;
 }

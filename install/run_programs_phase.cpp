@@ -65,7 +65,7 @@ bool RunItem(EngineContext& context, definition::RunProgramItem& item) {
 }  // namespace
 
 void RunProgramsPhase(EngineContext& context) {
-  for (definition::RunProgramItem& item : context.Items.run_programs) {
+  for (definition::RunProgramItem& item : context.items.run_programs) {
     bool started = false;
     try {
       started = RunItem(context, item);

@@ -85,7 +85,7 @@ void CarryOverCreatedFolders(EngineContext& context, TextView folder) {
     return;
   }
   const Text upper_folder = text::ToUpper(text::Trim(folder));
-  auto& created = context.Records.CreatedFolders;
+  auto& created = context.records.CreatedFolders;
   for (const auto& line : carried) {
     const Text candidate = text::Trim(line);
     const Text upper = text::ToUpper(candidate);

@@ -64,14 +64,14 @@ void ChooseUninstallDataFile(EngineContext& context) {
   const Text folder = context.folders.ProgramFolder + u"\\";
   int number = 0;
   while (number < kLastDataFileNumber && Opens(context, folder + DataFileName(number))) ++number;
-  context.Records.UninstallDataPath = folder + DataFileName(number);
-  context.Records.UninstallDataNumber = text::FromInt(number);
+  context.records.UninstallDataPath = folder + DataFileName(number);
+  context.records.UninstallDataNumber = text::FromInt(number);
 }
 
 // The definition's lines come first in each list, ahead of anything a phase added.
 void SeedUninstallRecords(EngineContext& context) {
-  const auto& items = context.Items;
-  auto& records = context.Records;
+  const auto& items = context.items;
+  auto& records = context.records;
   const auto prepend = [](std::vector<Text>& list, const std::vector<Text>& lines) {
     list.insert(list.begin(), lines.begin(), lines.end());
   };
@@ -82,7 +82,7 @@ void SeedUninstallRecords(EngineContext& context) {
 }
 
 std::vector<Text> UninstallDataLines(EngineContext& context) {
-  const auto& records = context.Records;
+  const auto& records = context.records;
   std::vector<Text> lines;
   lines.reserve(64 + records.InstalledFiles.size() + records.UninstallFiles.size() +
                 records.CreatedFolders.size() + records.UninstallRegistryLines.size());
@@ -95,7 +95,7 @@ std::vector<Text> UninstallDataLines(EngineContext& context) {
 }
 
 bool WriteUninstallData(EngineContext& context) {
-  return WriteUninstallDataFile(context, context.Records.UninstallDataPath);
+  return WriteUninstallDataFile(context, context.records.UninstallDataPath);
 }
 
 bool WriteUninstallDataFile(EngineContext& context, TextView path) {

@@ -11,7 +11,7 @@ namespace {
 class KeptFiles {
  public:
   explicit KeptFiles(EngineContext& context) : context_(context) {
-    for (const auto& entry : context.Records.KeepList)
+    for (const auto& entry : context.records.KeepList)
       kept_.push_back(text::ToUpper(text::Trim(entry)));
   }
 
@@ -50,7 +50,7 @@ bool IsKeptFile(EngineContext& context, TextView path) { return KeptFiles(contex
 namespace uninstall_data {
 
 void AddFiles(EngineContext& context, Lines& lines) {
-  const auto& records = context.Records;
+  const auto& records = context.records;
   const KeptFiles kept(context);
   lines.push_back(u"<UNINSTALLFILES>");
   // Removal undoes the install: last installed first.
@@ -74,7 +74,7 @@ void AddFiles(EngineContext& context, Lines& lines) {
 }
 
 void AddRegistryAndRest(const EngineContext& context, Lines& lines) {
-  const auto& records = context.Records;
+  const auto& records = context.records;
   lines.push_back(u"<REGISTRY>");
   lines.insert(lines.end(), records.OldVersionRegistryLines.begin(),
                records.OldVersionRegistryLines.end());

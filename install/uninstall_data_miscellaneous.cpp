@@ -1,5 +1,6 @@
 // <MISCELLANEOUS> section of the uninstall data file.
 #include "install/uninstall_data_internal.h"
+#include "core/run_decisions.h"
 
 namespace kvx::install::uninstall_data {
 namespace {
@@ -15,16 +16,16 @@ void AddSetNumber(Lines& lines, TextView key, const BackupSet& set) {
 
 void AddLanguage(const EngineContext& context, Lines& lines) {
   const Text& name = context.language_name;
-  lines.push_back(u"LANGUAGE:" + text::FromInt(context.Language.series));
+  lines.push_back(u"LANGUAGE:" + text::FromInt(context.language.series));
   lines.push_back(u"LANGUAGENAME:" + name);
-  const Text wanted = text::ToUpper(context.settings.USELANGUAGE);
+  const Text wanted = text::ToUpper(RequestedLanguage(context.settings));
   if (!wanted.empty() && wanted != u"AUTO" && wanted == text::ToUpper(name)) {
     lines.push_back(u"LANGUAGEFORCE:" + name);
   }
 }
 
 void AddRightsChanges(const EngineContext& context, Lines& lines) {
-  for (const auto& change : context.Blocks.rights_changes) {
+  for (const auto& change : context.blocks.rights_changes) {
     if (change.account.empty()) continue;
     lines.push_back(u"MODIFYRIGHTS:" + change.account +
                     (change.add ? u"<TYPE>ADD" : u"<TYPE>REMOVE") + u"<RIGHT>" + change.right);
@@ -54,17 +55,17 @@ void AddTaskBlock(Lines& lines, TextView action, TextView definition) {
 
 void AddTasks(const EngineContext& context, Lines& lines) {
   if (context.system.OsMajor < 6) return;
-  for (const auto& task : context.Blocks.tasks) {
+  for (const auto& task : context.blocks.tasks) {
     if (IsUninstallTaskAction(task.name)) AddTaskBlock(lines, task.name, task.definition);
   }
-  for (const auto& entry : context.Records.UninstallTasks) {
+  for (const auto& entry : context.records.UninstallTasks) {
     if (IsUninstallTaskAction(entry.action)) AddTaskBlock(lines, entry.action, entry.definition);
   }
 }
 
 // Restores undo in reverse order of the changes; uninstall-time lines keep theirs.
 void AddPermissionLines(const EngineContext& context, Lines& lines) {
-  const auto& items = context.Blocks.acl_items;
+  const auto& items = context.blocks.acl_items;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (text::EqualsNoCase(it->when, u"RESTORE"))
       lines.push_back(u"ACLCUSTOMLINE:" + it->custom_line);
@@ -79,12 +80,12 @@ void AddPermissionLines(const EngineContext& context, Lines& lines) {
 
 void AddMiscellaneous(const EngineContext& context, Lines& lines) {
   const auto& settings = context.settings;
-  const auto& records = context.Records;
+  const auto& records = context.records;
   lines.push_back(u"<MISCELLANEOUS>");
   AddLanguage(context, lines);
   lines.push_back(u"PROCESSCLOSEMODE:" + text::FromInt(settings.PROCESSCLOSEMODE));
   lines.push_back(u"DISPLAYVERSION:" + text::FromInt(settings.DISPLAYVERSION));
-  AddIfSet(lines, u"PATCHESINCLUDED:", settings.SETINSTALLEDPATCH);
+  AddIfSet(lines, u"PATCHESINCLUDED:", PatchNamesToRecord(settings));
   AddIfSet(lines, u"UNINSTDIAG:", settings.UNINSTDIAG);
   AddSetNumber(lines, u"OVFOLDERNUM:", records.OverwriteBackups);
   AddSetNumber(lines, u"SFBFOLDERNUM:", records.SystemBackups);
@@ -93,7 +94,7 @@ void AddMiscellaneous(const EngineContext& context, Lines& lines) {
   }
   if (settings.AUTOKEEPEXTRAFILES == 1) lines.push_back(u"AUTOKEEPEXTRAFILES:1");
   AddIfSet(lines, u"MAINPROG:", settings.OPENPROGRAM);
-  lines.push_back(Flag(u"REQUIRESELEVATEDADMIN:", settings.REQUIRESELEVATEDADMIN));
+  lines.push_back(Flag(u"REQUIRESELEVATEDADMIN:", RequiresElevatedAdmin(settings)));
   lines.push_back(u"UNINSTALLSHELLREFRESH:" + text::FromInt(settings.UNINSTALLSHELLREFRESH));
   if (settings.NOVIRTUALSTOREPROCESS) lines.push_back(u"NOVIRTUALSTOREPROCESS:1");
   AddIfSet(lines, u"OPENURLUNINSTALL:", settings.OPENURLUNINSTALL);

@@ -62,11 +62,11 @@ Lines ChainPatchUninstall(const Lines& original, const Text& command) {
 void PatchUninstallData(EngineContext& context, TextView path,
                         const std::function<void()>& rollback) {
   context.log.LogLine(u" - BEGIN Modifying uninstall settings file for program we are patching");
-  context.Records.PatchedProgramDataPath = Text(path);
-  const Text& own_uninstaller = context.Records.UninstallerPath;
+  context.records.PatchedProgramDataPath = Text(path);
+  const Text& own_uninstaller = context.records.UninstallerPath;
   const Text command = AutoUninstallCommand(
       own_uninstaller.empty() ? context.settings.OldUninstallerPath : own_uninstaller,
-      context.Records.UninstallDataPath);
+      context.records.UninstallDataPath);
   try {
     fileio::TextEncoding encoding = fileio::TextEncoding::kAnsi;
     const Lines original = uninstall_data::ReadTextLines(context, path, &encoding);

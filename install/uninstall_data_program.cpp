@@ -1,5 +1,6 @@
 // Header block and <PROGRAMINFO> section of the uninstall data file.
 #include "install/registry_access.h"
+#include "core/run_decisions.h"
 #include "install/uninstall_data_internal.h"
 
 namespace kvx::install {
@@ -55,12 +56,12 @@ void AddHeader(const EngineContext& context, Lines& lines) {
                   kMakerWebAddress + u")" + Text(15, u' ') + u"*");
   lines.push_back(stars);
   lines.push_back(u"");
-  const auto& uninstaller_name = context.settings.UNINSTALLERNAME;
+  const auto& uninstaller_name = UninstallerName(context.settings);
   if (!uninstaller_name.empty()) {
     lines.push_back(u"CORRESPONDING_UNINSTALLER_FILENAME:" + uninstaller_name);
   }
-  if (!context.Records.UninstallerPath.empty()) {
-    lines.push_back(u"CORRESPONDING_UNINSTALLER_FULLPATH:" + context.Records.UninstallerPath);
+  if (!context.records.UninstallerPath.empty()) {
+    lines.push_back(u"CORRESPONDING_UNINSTALLER_FULLPATH:" + context.records.UninstallerPath);
   }
   lines.push_back(u"");
 }
@@ -74,17 +75,17 @@ void AddProgramInfo(const EngineContext& context, Lines& lines) {
   lines.push_back(u"VERSION:" + text::Trim(settings.VERSION));
   lines.push_back(u"TYPE:" + settings.DeclaredType);
   lines.push_back(Text(u"MANUALUNINSTALLSUPPORT:") +
-                  (settings.UNINSTALLERNAME.empty() ? u"NO" : u"YES"));
+                  (UninstallerName(settings).empty() ? u"NO" : u"YES"));
   lines.push_back(
-      Flag(u"REMPROGFOLDER:", context.Records.WizardCreatedProgramFolder || same_folder_patch));
+      Flag(u"REMPROGFOLDER:", context.records.WizardCreatedProgramFolder || same_folder_patch));
   if (same_folder_patch) lines.push_back(u"OLDREMOVEDSAMEFOLDER:1");
   lines.push_back(Flag(u"ADMINREQ:", AdminRequired(context)));
   lines.push_back(u"USEDINSTALLMODE:" + text::FromInt(account.InstallMode));
   lines.push_back(u"INSTALLED_UNDER_USER:" + text::Trim(account.AccountName));
   lines.push_back(u"LOGGEDON_USER_ACCOUNT:" + text::Trim(account.LoggedOnUser));
   lines.push_back(u"64BITMODE:" + SixtyFourBitMode(context));
-  if (!context.Records.OfficeFirstRunAdded.empty()) {
-    lines.push_back(u"ACCESSOFFICEFIRSTRUNADDED:" + context.Records.OfficeFirstRunAdded);
+  if (!context.records.OfficeFirstRunAdded.empty()) {
+    lines.push_back(u"ACCESSOFFICEFIRSTRUNADDED:" + context.records.OfficeFirstRunAdded);
   }
   lines.push_back(u"INSTALLEDPATH:" + context.folders.ProgramFolder);
   lines.push_back(u"</PROGRAMINFO>");

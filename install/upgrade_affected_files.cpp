@@ -36,7 +36,7 @@ void AppendSetNumber(Text& numbers, const Text& number) {
 
 // Collects the set numbers and the patch data files of one data file.
 void ReadDataFile(EngineContext& context, const Text& path, std::vector<Text>& found) {
-  auto& state = context.Upgrade;
+  auto& state = context.upgrade;
   bool in_run_programs = false;
   for (const auto& line : ReadLines(context, path)) {
     const Text trimmed = text::Trim(line);
@@ -61,7 +61,7 @@ void AddFilesNamedIn(EngineContext& context, const Text& path, std::vector<Text>
   for (const auto& data : found) {
     // A patch removed since has no data left to edit.
     if (!context.files.FileExistsU(data)) continue;
-    context.Upgrade.AffectedUninstallFiles.push_back(data);
+    context.upgrade.AffectedUninstallFiles.push_back(data);
     added.push_back(data);
   }
 }
@@ -73,7 +73,7 @@ void AddFilesNamedIn(EngineContext& context, const Text& path, std::vector<Text>
 namespace kvx::install {
 
 void LoadAffectedUninstallFiles(EngineContext& context) {
-  auto& state = context.Upgrade;
+  auto& state = context.upgrade;
   state.AffectedUninstallFiles = {context.settings.OldUninstallDataPath};
   state.OvFolderNumbers.clear();
   std::vector<Text> patches;

@@ -16,21 +16,21 @@ bool CarriedViaTempFolder(const definition::UpgradeFileItem& item) {
 }
 
 bool AnyCarriedViaTempFolder(const EngineContext& context) {
-  for (const auto& item : context.Items.upgrade_files) {
+  for (const auto& item : context.items.upgrade_files) {
     if (CarriedViaTempFolder(item)) return true;
   }
   return false;
 }
 
 bool AnyWithMode(const EngineContext& context, int16_t mode) {
-  for (const auto& item : context.Items.upgrade_files) {
+  for (const auto& item : context.items.upgrade_files) {
     if (item.mode == mode) return true;
   }
   return false;
 }
 
 void SetAllModes(EngineContext& context, int16_t mode) {
-  for (auto& item : context.Items.upgrade_files) item.mode = mode;
+  for (auto& item : context.items.upgrade_files) item.mode = mode;
 }
 
 }  // namespace kvx::install

@@ -204,7 +204,7 @@ void CopyUpgradeFilesToTemp(EngineContext& context, const Text& folder) {
   }
   upgrade::TempFolderCarrier carrier(context, folder);
   carrier.OpenList();
-  for (auto& item : context.Items.upgrade_files) carrier.CarryItem(item);
+  for (auto& item : context.items.upgrade_files) carrier.CarryItem(item);
 }
 
 }  // namespace kvx::install

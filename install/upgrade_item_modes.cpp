@@ -19,10 +19,10 @@ bool UpgradeSourceExists(EngineContext& context, const UpgradeFileItem& item) {
 // A "<NOUPGRADE>" install item is not installed when an upgrade item brings
 // the file along from the old version.
 void MarkProvidedInstallItems(EngineContext& context) {
-  for (auto& install : context.Items.install_items) {
+  for (auto& install : context.items.install_items) {
     if (install.UpgradeMode != 1) continue;
     const Text install_folder = LowerFolderOf(install.target_path);
-    for (const auto& item : context.Items.upgrade_files) {
+    for (const auto& item : context.items.upgrade_files) {
       const Text upgrade_folder = LowerFolderOf(item.target);
       if (!text::Contains(install_folder, upgrade_folder) || !UpgradeSourceExists(context, item))
         continue;
@@ -45,8 +45,8 @@ bool ConflictsWithInstallItem(const UpgradeFileItem& item, const InstallItem& in
 // An item whose folder the install also fills must not be left to the old
 // uninstaller's data: it waits in the temp folder and is placed afterwards.
 void MarkConflictingItems(EngineContext& context) {
-  for (auto& item : context.Items.upgrade_files) {
-    for (const auto& install : context.Items.install_items) {
+  for (auto& item : context.items.upgrade_files) {
+    for (const auto& install : context.items.install_items) {
       if (item.mode == kUpgradeForcedTempFolder) break;
       if (install.UpgradeMode == 2 || !ConflictsWithInstallItem(item, install)) continue;
       item.mode = kUpgradeForcedTempFolder;

@@ -84,7 +84,7 @@ void EditDataFile(EngineContext& context, const Text& path, const Text& copy,
 
 void LogAffectedFiles(EngineContext& context) {
   context.log.LogEvent(u"The following kvxun*.dat files are affected:");
-  for (const auto& path : context.Upgrade.AffectedUninstallFiles) context.log.LogEvent(path);
+  for (const auto& path : context.upgrade.AffectedUninstallFiles) context.log.LogEvent(path);
   context.log.LogEvent(
       u"Begin cycling through all affected kvxun*.dat files looking for uninstall items that "
       u"relate to upgrade items which have the same source and target");
@@ -92,14 +92,14 @@ void LogAffectedFiles(EngineContext& context) {
 
 void LogDecidedModes(EngineContext& context) {
   auto& log = context.log;
-  if (context.Items.upgrade_files.empty()) return;
+  if (context.items.upgrade_files.empty()) return;
   log.LogEvent(u"Upgrade items fully handled via kvxun processing are as follows:");
-  for (const auto& item : context.Items.upgrade_files) {
+  for (const auto& item : context.items.upgrade_files) {
     if (!CarriedViaTempFolder(item))
       log.LogEvent(u"KVXUN Handled Upgrade: " + item.source + u"<TO>" + item.target);
   }
   log.LogEvent(u"Upgrade items to be handled via temp method are as follows:");
-  for (const auto& item : context.Items.upgrade_files) {
+  for (const auto& item : context.items.upgrade_files) {
     if (CarriedViaTempFolder(item))
       log.LogEvent(u"Temp Method Upgrade: " + item.source + u"<TO>" + item.target);
   }
@@ -113,7 +113,7 @@ void EditAffectedFiles(EngineContext& context) {
   DeleteQuietly(context, TakeoverPath(context));
   std::vector<Text> takeover;
   UninstallLineMatcher matcher(context, takeover);
-  const auto& affected = context.Upgrade.AffectedUninstallFiles;
+  const auto& affected = context.upgrade.AffectedUninstallFiles;
   for (size_t i = 0; i < affected.size(); ++i) {
     EditDataFile(context, affected[i], AffectedCopyPath(context, i + 1, u".dat"), matcher);
   }
@@ -152,7 +152,7 @@ void FallBackToTempFolder(EngineContext& context, const FileError& error) {
                        u". Processing suspended - all modifications reversed and all upgrade "
                        u"items will proceed with copying method.");
   DeleteQuietly(context, TakeoverPath(context));
-  const auto& affected = context.Upgrade.AffectedUninstallFiles;
+  const auto& affected = context.upgrade.AffectedUninstallFiles;
   for (size_t i = 0; i < affected.size(); ++i) {
     const Text copy = AffectedCopyPath(context, i + 1, u".dat");
     DeleteQuietly(context, copy);

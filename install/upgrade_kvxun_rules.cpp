@@ -44,7 +44,7 @@ struct UninstallLineMatcher::Candidate {
 
 LineOutcome UninstallLineMatcher::Match(const Text& line, const DataFileFacts& facts) {
   LineOutcome outcome;
-  auto& items = context_.Items.upgrade_files;
+  auto& items = context_.items.upgrade_files;
   for (size_t i = 0; i < items.size(); ++i) {
     definition::UpgradeFileItem& item = items[i];
     const Text source = WithoutRecursive(item.source);

@@ -65,7 +65,7 @@ namespace kvx::install {
 void RemoveLeftBehindBackups(EngineContext& context) {
   using namespace upgrade;
   const Text backups = context.settings.OldFolder + u"\\OverwriteFileBackups";
-  for (const auto& number : SplitNumbers(context.Upgrade.OvFolderNumbers)) {
+  for (const auto& number : SplitNumbers(context.upgrade.OvFolderNumbers)) {
     const Text set_folder = backups + u"\\" + number;
     if (context.files.FolderExistsU(set_folder)) RemoveBackupSet(context, set_folder);
   }

@@ -53,7 +53,7 @@ void TakeOverOldRegistryLines(EngineContext& context, const Text& data_path) {
     context.settings.ExitCode = ExitCode::kOldRegistryUnreadable;
     EndSetup(context);
   }
-  auto& lines = context.Records.OldVersionRegistryLines;
+  auto& lines = context.records.OldVersionRegistryLines;
   lines.insert(lines.end(), taken.begin(), taken.end());
 }
 

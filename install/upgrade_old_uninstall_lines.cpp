@@ -21,7 +21,7 @@ bool PatternCovers(const Text& rest, const Text& name, const Text& extension) {
 
 void OldUninstallLines::Load() {
   loaded_ = true;
-  for (const auto& path : context_.Upgrade.AffectedUninstallFiles) {
+  for (const auto& path : context_.upgrade.AffectedUninstallFiles) {
     std::vector<Text> lines;
     try {
       lines = ReadLines(context_, path);

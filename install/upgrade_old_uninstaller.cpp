@@ -46,7 +46,7 @@ bool WaitForUninstaller(EngineContext& context, int seconds) {
                                    ExitCode code) {
   RestoreOriginalUninstallData(context);
   Text report;
-  if (context.Upgrade.TempFolderUsed) report = ReverseUpgradeHandOver(context, failure).report;
+  if (context.upgrade.TempFolderUsed) report = ReverseUpgradeHandOver(context, failure).report;
   // The new version has changed nothing yet, and the old one stays installed:
   // a journal left behind would only make its uninstaller refuse to run.
   RemoveInstallJournal(context);
@@ -59,7 +59,7 @@ bool WaitForUninstaller(EngineContext& context, int seconds) {
 }
 
 Text CrashMessage(EngineContext& context, bool timed_out) {
-  if (!context.Language.english_in_use) return ui::LangText(context, 87);
+  if (!context.language.english_in_use) return ui::LangText(context, 87);
   const Text cause = timed_out ? u"because the old version's uninstaller appears to have crashed.  "
                                  u"The upgrade has failed.  "
                                : u"because the old version's uninstaller may have crashed "

@@ -24,7 +24,7 @@ void ReplaceFile(EngineContext& context, const Text& target, const Text& replace
 
 // Copied over the file in place, so that a failing copy leaves what is there.
 void RestoreOriginals(EngineContext& context, size_t last, size_t first = 0) {
-  const auto& affected = context.Upgrade.AffectedUninstallFiles;
+  const auto& affected = context.upgrade.AffectedUninstallFiles;
   for (size_t i = last + 1; i-- > first;) {
     const Text backup = AffectedCopyPath(context, i + 1, u".bak");
     if (!context.files.FileExistsU(backup)) continue;
@@ -41,7 +41,7 @@ void RestoreOriginals(EngineContext& context, size_t last, size_t first = 0) {
 void RestoreOriginalUninstallData(EngineContext& context) {
   // Items keep mode 1 only when the edited copies did replace the originals.
   if (!AnyWithMode(context, kUpgradeViaUninstallData)) return;
-  const auto& affected = context.Upgrade.AffectedUninstallFiles;
+  const auto& affected = context.upgrade.AffectedUninstallFiles;
   for (size_t i = 0; i < affected.size(); ++i) {
     if (context.files.FileExistsU(affected[i])) RestoreOriginals(context, i, i);
   }
@@ -54,7 +54,7 @@ namespace kvx::install {
 void UpgradeOverwriteKVXUNS(EngineContext& context) {
   using namespace upgrade;
   if (!AnyWithMode(context, kUpgradeViaUninstallData)) return;
-  const auto& affected = context.Upgrade.AffectedUninstallFiles;
+  const auto& affected = context.upgrade.AffectedUninstallFiles;
   size_t current = 0;
   bool replacing = false;  // the originals are untouched until every backup exists
   try {

@@ -135,7 +135,7 @@ void UpgradeFilePlacer::PlaceLine(const ListLine& line, const Text& destination)
     TransferCarried(line.carried, destination);
   }
   if (reversal_ || !line.was_in_old_data) return;
-  context_.Records.InstalledFiles.push_back(line.kept_old_line.empty() ? destination
+  context_.records.InstalledFiles.push_back(line.kept_old_line.empty() ? destination
                                                                        : line.kept_old_line);
 }
 

@@ -10,7 +10,7 @@ namespace kvx::install::upgrade {
 namespace {
 
 void AddCreatedFolder(EngineContext& context, const Text& folder) {
-  auto& created = context.Records.CreatedFolders;
+  auto& created = context.records.CreatedFolders;
   const bool listed = std::any_of(created.begin(), created.end(), [&](const Text& entry) {
     return text::EqualsNoCase(entry, folder);
   });
@@ -20,7 +20,7 @@ void AddCreatedFolder(EngineContext& context, const Text& folder) {
 // The folders of files the old uninstaller left in place now belong to this
 // version's uninstall as well.
 void RecordFoldersLeftInPlace(EngineContext& context) {
-  for (const auto& item : context.Items.upgrade_files) {
+  for (const auto& item : context.items.upgrade_files) {
     if (CarriedViaTempFolder(item)) continue;
     const Text folder = FolderOf(WithoutRecursive(item.target));
     AddCreatedFolder(context, folder);
@@ -43,15 +43,15 @@ void RecordTakenOverLines(EngineContext& context) {
     return;
   for (const auto& line : ReadLines(context, takeover)) {
     const Text trimmed = text::Trim(line);
-    if (!trimmed.empty()) context.Records.InstalledFiles.push_back(trimmed);
+    if (!trimmed.empty()) context.records.InstalledFiles.push_back(trimmed);
   }
 }
 
 void PlaceUpgradeFilesOfTheRun(EngineContext& context) {
-  if (context.Items.upgrade_files.empty()) return;
+  if (context.items.upgrade_files.empty()) return;
   RecordFoldersLeftInPlace(context);
   RecordTakenOverLines(context);
-  if (context.Upgrade.TempFolderUsed) {
+  if (context.upgrade.TempFolderUsed) {
     context.log.LogEvent(
         u"Copy files listed in Upgrade section from temporary location to the NEW location");
     PlaceUpgradeFiles(context, UpgradeTempFolderPath(context), false);
@@ -72,7 +72,7 @@ void QueueExternalUpgradeProgram(EngineContext& context) {
   item.command = command + u" " + context.folders.ProgramFolder;
   item.wait = true;
   item.run_as_standard_user = false;
-  auto& programs = context.Items.run_programs;
+  auto& programs = context.items.run_programs;
   programs.insert(programs.begin(), item);
 }
 

@@ -19,7 +19,7 @@ void KeepRecordedPatches(EngineContext& context) {
     if (comma == Text::npos) comma = names.size();
     const Text name = text::Trim(TextView(names).substr(start, comma - start));
     if (!name.empty() && IsPatchRecorded(context, record, name)) {
-      s.SETINSTALLEDPATCH += (s.SETINSTALLEDPATCH.empty() ? u"" : u",") + name;
+      s.KeptPatchNames += (s.KeptPatchNames.empty() ? u"" : u",") + name;
     }
     start = comma + 1;
   }
@@ -64,7 +64,7 @@ void ClearUpgradeTempFolder(EngineContext& context, const Text& folder) {
 void CarryToTempFolder(EngineContext& context, const Text& folder) {
   context.files.CreateFolderPath(folder);
   CopyUpgradeFilesToTemp(context, folder);
-  context.Upgrade.TempFolderUsed = true;
+  context.upgrade.TempFolderUsed = true;
 }
 
 void HandOverUpgradeFiles(EngineContext& context) {
@@ -86,13 +86,13 @@ void HandOverUpgradeFiles(EngineContext& context) {
         u"All upgrade file items handled via kvxun processing. No upgrade copying will occur.");
   }
   ProgressStep(context);
-  context.Upgrade.PreinstallProgressMade = true;
+  context.upgrade.PreinstallProgressMade = true;
 }
 
 // Items the edited data no longer protects (the data could not be replaced)
 // must not be left to the old uninstaller: they go to the temp folder now.
 void CarryItemsThatFellBack(EngineContext& context) {
-  for (const auto& item : context.Items.upgrade_files) {
+  for (const auto& item : context.items.upgrade_files) {
     if (item.mode == kUpgradeViaTempFolder && !item.source.empty()) {
       CarryToTempFolder(context, UpgradeTempFolderPath(context));
       return;
@@ -155,7 +155,7 @@ namespace kvx::install::sequence {
 void PreinstallUpgradeProcessing(EngineContext& context) {
   using namespace upgrade;
   KeepRecordedPatches(context);
-  if (!context.Items.upgrade_files.empty()) HandOverUpgradeFiles(context);
+  if (!context.items.upgrade_files.empty()) HandOverUpgradeFiles(context);
   if (RemovesOld(context)) TidyAfterRemoval(context);
 }
 

@@ -55,7 +55,7 @@ void CompleteUpgradePathsFromVirtualStore(EngineContext& context) {
   if (context.system.OsMajor < kFirstVirtualStoreMajor || old_folder.empty()) return;
   const Text copy = VirtualStoreCopyOf(context, old_folder);
   if (copy.empty() || !context.files.FolderExistsU(copy)) return;
-  for (auto& item : context.Items.upgrade_files) {
+  for (auto& item : context.items.upgrade_files) {
     if (!text::StartsWithNoCase(item.source, old_folder + u"\\")) continue;
     const Text in_copy = copy + item.source.substr(old_folder.size());
     if (ExistsInCopy(context, in_copy)) item.source = in_copy;

@@ -1,6 +1,7 @@
 // The header that opens every install log: package, run, Windows, user and
 // hardware, then the start of the installation or the diagnostic block.
 #include "checks/measurements.h"
+#include "core/run_decisions.h"
 #include "core/engine_context.h"
 #include "log/diagnostic_block.h"
 #include "log/header_texts.h"
@@ -90,7 +91,7 @@ class HeaderWriter {
 
   void Preliminary() {
     AddThenEmpty(u"**PRELIMINARY INFO**");
-    Add(settings_.UNINSTALLERNAME.empty() ? u"Uninstall Support: DISABLED"
+    Add(UninstallerName(settings_).empty() ? u"Uninstall Support: DISABLED"
                                           : u"Uninstall Support: ENABLED");
     Add(u"Installation Type: " + settings_.TYPE);
     FoundVersion();

@@ -1,5 +1,6 @@
 // The helper files a run may leave in the temp folders.
 #include "core/engine_context.h"
+#include "core/run_decisions.h"
 #include "log/install_log.h"
 #include "log/log_path.h"
 
@@ -25,7 +26,7 @@ void DeleteRunTempFiles(EngineContext& context) {
                           u"kvxiuinterproc.dat"}) {
       DeleteQuietly(files, InFolder(temp, name));
     }
-    const Text& uninstaller = context.settings.UNINSTALLERNAME;
+    const Text& uninstaller = UninstallerName(context.settings);
     if (!uninstaller.empty()) DeleteQuietly(files, InFolder(temp, u"S-" + uninstaller));
   }
   Text user_temp = text::Trim(context.settings.UserTempFolder);

@@ -56,7 +56,6 @@ bool SupportAvailable(EngineContext& context) {
 void PrepareAnimationSupport(EngineContext& context) {
   auto& s = context.settings;
   s.AnimationAvailable = s.SHOWANIMATION && SupportAvailable(context);
-  if (!s.AnimationAvailable) s.SHOWANIMATION = false;
 }
 
 }  // namespace kvx::startup

@@ -38,7 +38,7 @@ void EndSetup(EngineContext& context) {
 
 void ShowMessage(EngineContext& context, text::TextView message) {
   // The splash would stand over a box centred on it; the wizard that follows closes it anyway.
-  if (context.SplashWindow) context.SplashWindow->Close();
+  if (context.splash_window) context.splash_window->Close();
   ui::NoticeRequest request;
   request.message = text::Text(message);
   ui::ShowNotice(context, request);

@@ -54,8 +54,8 @@ void RunStagesAndHandOver(EngineContext& context) {
   const auto after_first = RunFirstStage(context);
   // Interactive runs with a welcome fade the splash before the second stage;
   // without a splash window the run goes straight on.
-  if (after_first == AfterFirstStage::kShowSplash && context.SplashWindow) {
-    RunLaunchTrapped(context, [&] { RunSplash(context, *context.SplashWindow); });
+  if (after_first == AfterFirstStage::kShowSplash && context.splash_window) {
+    RunLaunchTrapped(context, [&] { RunSplash(context, *context.splash_window); });
   }
   RunTrapped(
       context, [&] { InitialLoad(context); },

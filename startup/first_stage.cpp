@@ -108,8 +108,8 @@ void LoadAutomaticLanguage(EngineContext& context) { ui::LoadLanguage(context, u
 void ChooseLanguage(EngineContext& context) {
   auto& s = context.settings;
   if (auto forced = LanguageForceSwitch(s.CommandArgs)) {
-    s.USELANGUAGE = *forced;
-    ui::LoadLanguage(context, s.USELANGUAGE);
+    s.ForcedLanguage = *forced;
+    ui::LoadLanguage(context, s.ForcedLanguage);
     return;
   }
   const auto requested = text::Trim(s.USELANGUAGE);

@@ -57,17 +57,17 @@ void RunUnattendedNext(EngineContext& context) {
 
 bool ShowsWizard(const EngineContext& context) {
   const auto& style = context.settings.WizardStyle;
-  return context.WizardWindow && (style == u"WIZARD1" || style == u"WIZARD2" || style == u"WIZARD3");
+  return context.wizard_window && (style == u"WIZARD1" || style == u"WIZARD2" || style == u"WIZARD3");
 }
 
 // The wizard's events end the run; its loop returns only when the window
 // closed without one.
 void RunWizard(EngineContext& context) {
-  ui::WizardController wizard(context, context.WizardWindow);
+  ui::WizardController wizard(context, context.wizard_window);
   context.settings.FormLoaded = true;
   wizard.Load();
-  context.WizardWindow->Show();
-  context.WizardWindow->Run(wizard);
+  context.wizard_window->Show();
+  context.wizard_window->Run(wizard);
 }
 
 // A declared patch: interactive runs show the patch window, whose events end
@@ -76,16 +76,16 @@ void RunPatch(EngineContext& context) {
   auto& s = context.settings;
   s.FormLoaded = s.RunMode != RunMode::kInteractive;
   if (s.FormLoaded) {
-    if (context.SplashWindow) context.SplashWindow->Close();
+    if (context.splash_window) context.splash_window->Close();
     ui::PatchController patch(context, nullptr);
     patch.Load();
     patch.OnNext();
-  } else if (context.PatchWindow) {
-    ui::PatchController patch(context, context.PatchWindow);
+  } else if (context.patch_window) {
+    ui::PatchController patch(context, context.patch_window);
     s.FormLoaded = true;
     patch.Load();
-    context.PatchWindow->Show();
-    context.PatchWindow->Run(patch);
+    context.patch_window->Show();
+    context.patch_window->Run(patch);
   }
 }
 

@@ -61,26 +61,26 @@ void RemoveEmptyFolders(EngineContext& context, const std::vector<Text>& folders
 // Each statement runs alone, last announced first, through the registry
 // phase's own statement processing and its recorded view.
 void UndoRegistryChanges(EngineContext& context, const std::vector<Text>& records) {
-  definition::RegistryStatementLists kept = std::move(context.Items.registry);
+  definition::RegistryStatementLists kept = std::move(context.items.registry);
   for (auto record = records.rbegin(); record != records.rend(); ++record) {
-    context.Items.registry =
+    context.items.registry =
         definition::ParseRegistrySection(definition::SectionLines(&*record, 1), {});
     install::SetStatementRegistryView(context);
     install::ProcessDeleteValueStatements(context);
     install::ProcessDeleteKeyStatements(context);
     install::ProcessSetKeyValueStatements(context);
   }
-  context.Items.registry = std::move(kept);
+  context.items.registry = std::move(kept);
   install::SetInstallRegistryView(context);
 }
 
 // The interrupted run's records stand in for this run's while the rollback
 // reads them.
 void UndoJournal(EngineContext& context, const JournalContents& journal) {
-  install::InstallRecords own = std::move(context.Records);
+  install::InstallRecords own = std::move(context.records);
   const Text own_program_folder = context.folders.ProgramFolder;
-  context.Records = {};
-  auto& records = context.Records;
+  context.records = {};
+  auto& records = context.records;
   records.InstalledFiles = journal.libraries;
   records.CreatedFolders = journal.new_folders;
   records.WizardCreatedProgramFolder = journal.created_program_folder;
@@ -96,12 +96,12 @@ void UndoJournal(EngineContext& context, const JournalContents& journal) {
   RemoveEmptyFolders(context, journal.new_folders);
   RemoveEmptyFolders(context, journal.parent_folders);
 
-  context.Records = std::move(own);
+  context.records = std::move(own);
   context.folders.ProgramFolder = own_program_folder;
 }
 
 void Report(EngineContext& context, const Text& path, const JournalContents& journal) {
-  auto& report = context.Upgrade.RecoveryReport;
+  auto& report = context.upgrade.RecoveryReport;
   report.push_back(u"Interrupted installation found: rolling it back (journal " + path + u")");
   report.push_back(u"Interrupted installation: " + FromInt(static_cast<int64_t>(journal.new_files.size())) +
                    u" new files removed, " + FromInt(static_cast<int64_t>(journal.new_folders.size())) +
@@ -124,7 +124,7 @@ void Recover(EngineContext& context, const Text& path) {
                           ExitCode::kInstallFolderError);
   }
   UndoJournal(context, *journal);
-  context.Records.Journal.path = path;
+  context.records.Journal.path = path;
   install::RemoveInstallJournal(context);
   if (context.files.FileExistsU(path)) {
     EndWithPendingJournal(context, path, u"its journal cannot be removed",

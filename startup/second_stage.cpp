@@ -105,7 +105,7 @@ text::Text ChooseBaseFolder(EngineContext& context) {
 void PrepareFolders(EngineContext& context) {
   definition::ResolveProgramFiles(context);
   install::SetStatementRegistryView(context);
-  definition::CorrectDefinitionFolders(context, context.Sections.UpgradeFileLines);
+  definition::CorrectDefinitionFolders(context, context.sections.UpgradeFileLines);
 }
 
 void SetDefaultInstallFolder(EngineContext& context) {

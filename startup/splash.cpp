@@ -58,7 +58,7 @@ int SplashFontSize(text::TextView caption) {
 }
 
 ui::ControlFont SplashFont(const EngineContext& context, text::TextView caption) {
-  const auto& language = context.Language;
+  const auto& language = context.language;
   ui::ControlFont font{u"Arial", u"", kDesignedPoints, true, 1};
   if (HasLanguageFontClass(language.font_mode)) {
     font = ui::ApplyLanguageFont(context, kDesignedPoints, 0, true,

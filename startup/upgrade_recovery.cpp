@@ -49,7 +49,7 @@ void RecoverInterruptedUpgrade(EngineContext& context) {
                                     u"data to its original location. This may take anywhere from "
                                     u"a few seconds to several minutes - please be patient!");
   if (!install::PlaceUpgradeFiles(context, folder, true)) ReportFailedReversal(context, folder);
-  context.Upgrade.RecoveryReport = {
+  context.upgrade.RecoveryReport = {
       u"Interrupted upgrade: a previous upgrade installation left data in an intermediate "
       u"state in " + folder,
       u"Interrupted upgrade: the data was put back to its original locations"};

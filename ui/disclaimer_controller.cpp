@@ -15,7 +15,7 @@ constexpr size_t kLabelLimit = 525;
 // Languages of font classes 1 and 2 show everything but the title in 12
 // points; the others have a smaller text box and option buttons.
 void LoadFonts(const EngineContext& context, DisclaimerPage& page) {
-  const LanguageState& language = context.Language;
+  const LanguageState& language = context.language;
   const bool larger = language.font_mode == 1 || language.font_mode == 2;
   const auto font = [&](int points, bool bold = false) {
     return ApplyLanguageFont(context, points, 0, bold, LanguageFontName(language),
@@ -72,7 +72,7 @@ Text LicenceFilePath(const EngineContext& context, const Text& name) {
 }  // namespace
 
 DisclaimerPage LoadDisclaimerPage(EngineContext& context, const DisclaimerSource& source) {
-  const definition::DisclaimerValues& values = context.Items.disclaimer;
+  const definition::DisclaimerValues& values = context.items.disclaimer;
   DisclaimerPage page;
   page.caption = text::ReplaceAll(LangText(context, values.TEXTTYPE != 0 ? 25 : 24), u"%1",
                                   context.settings.NAME);
@@ -97,7 +97,7 @@ DisclaimerPage LoadDisclaimerPage(EngineContext& context, const DisclaimerSource
 
 void RunDisclaimer(EngineContext& context, const DisclaimerSource& source) {
   const DisclaimerPage page = LoadDisclaimerPage(context, source);
-  switch (context.DisclaimerWindow->Run(page)) {
+  switch (context.disclaimer_window->Run(page)) {
     case DisclaimerChoice::kInstall:
       return;
     case DisclaimerChoice::kCancel:
@@ -114,8 +114,8 @@ void RunDisclaimer(EngineContext& context, const DisclaimerSource& source) {
 }
 
 void ShowDisclaimer(EngineContext& context) {
-  if (context.settings.RunMode != RunMode::kInteractive || !context.DisclaimerWindow) return;
-  const definition::DisclaimerValues& values = context.Items.disclaimer;
+  if (context.settings.RunMode != RunMode::kInteractive || !context.disclaimer_window) return;
+  const definition::DisclaimerValues& values = context.items.disclaimer;
   DisclaimerSource source;
   if (values.file.empty()) {
     if (values.text.empty()) return;

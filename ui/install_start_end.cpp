@@ -1,5 +1,6 @@
 // The end of an installed run that shows no finish screen.
 #include "install/open_at_end.h"
+#include "core/run_decisions.h"
 #include "install/restart_windows.h"
 #include "core/switches.h"
 #include "core/run_end.h"
@@ -9,7 +10,7 @@ namespace kvx::ui::install_start {
 
 void EndWithoutFinishScreen(EngineContext& context) {
   auto& s = context.settings;
-  const bool restart_due = s.REBOOT != 0;
+  const bool restart_due = RestartSetting(s) != 0;
   if (s.RunMode != RunMode::kInteractive) {
     if (restart_due) {
       const bool suppressed = HasSwitch(s.CommandArgs, u"/IU") ||

@@ -43,7 +43,7 @@ bool CreateWithParents(EngineContext& context, const Text& folder, std::vector<T
 
 void RecordCreatedFolders(EngineContext& context, const Text& folder,
                           const std::vector<Text>& created) {
-  auto& records = context.Records;
+  auto& records = context.records;
   for (auto level = created.rbegin(); level != created.rend(); ++level) {
     if (text::EqualsNoCase(*level, folder)) {
       records.WizardCreatedProgramFolder = true;

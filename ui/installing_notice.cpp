@@ -16,18 +16,18 @@ text::Text InstallingNoticeText(const EngineContext& context) {
 }
 
 void ShowInstallingNotice(EngineContext& context) {
-  InstallingNoticeView* view = context.InstallingNoticeWindow;
-  if (!view || context.settings.RunMode != RunMode::kPassive || context.InstallingNoticeShown) {
+  InstallingNoticeView* view = context.installing_notice_window;
+  if (!view || context.settings.RunMode != RunMode::kPassive || context.installing_notice_shown) {
     return;
   }
   view->Show(WithName(context, 2), InstallingNoticeText(context));
-  context.InstallingNoticeShown = true;
+  context.installing_notice_shown = true;
 }
 
 void CloseInstallingNotice(EngineContext& context) {
-  if (!context.InstallingNoticeShown) return;
-  context.InstallingNoticeShown = false;
-  if (context.InstallingNoticeWindow) context.InstallingNoticeWindow->Close();
+  if (!context.installing_notice_shown) return;
+  context.installing_notice_shown = false;
+  if (context.installing_notice_window) context.installing_notice_window->Close();
 }
 
 }  // namespace kvx::ui

@@ -3,7 +3,7 @@
 namespace kvx::ui {
 
 text::Text LangText(const EngineContext& context, int number) {
-  const auto& texts = context.Language.texts;
+  const auto& texts = context.language.texts;
   const auto it = texts.find(number);
   return it == texts.end() ? text::Text() : it->second;
 }

@@ -65,7 +65,7 @@ ControlFont ApplyLanguageFont(const EngineContext& context, int control_size, in
     font.fallback = system_face.fallback;
   } else {
     font.name = face;
-    const Text& language_fallback = context.Language.fallback_font;
+    const Text& language_fallback = context.language.fallback_font;
     font.fallback = language_fallback.empty() ? Text(kArial) : language_fallback;
   }
   return font;

@@ -73,7 +73,7 @@ void LoadLanguage(EngineContext& context, TextView requested) {
   state.english_in_use = choice.english_in_use;
   state.texts = std::move(*texts);
   context.language_name = state.name;
-  context.Language = std::move(state);
+  context.language = std::move(state);
 }
 
 }  // namespace kvx::ui

@@ -10,7 +10,7 @@ inline constexpr int kTranslationResource = 20;
 
 // Reads the language table, chooses a language (requested name; empty or
 // "AUTO" chooses from the system's user-interface language) and loads its
-// texts and fonts into context.Language, replacing what was there. A
+// texts and fonts into context.language, replacing what was there. A
 // translation file the engine cannot use is reported in a plain message box
 // and ends the run.
 void LoadLanguage(EngineContext& context, text::TextView requested);

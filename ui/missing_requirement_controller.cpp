@@ -24,7 +24,7 @@ Text WithName(const EngineContext& context, int number, TextView name) {
 }
 
 bool LongCancelTextMissing(const EngineContext& context) {
-  return context.Language.series > 29999 || text::EqualsNoCase(context.Language.name, u"JAPANESE");
+  return context.language.series > 29999 || text::EqualsNoCase(context.language.name, u"JAPANESE");
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ void MissingRequirementController::Run() {
                                            : MissingRequirementButton::kDownloadInstall);
     return;
   }
-  if (context_.SplashWindow) context_.SplashWindow->Close();
+  if (context_.splash_window) context_.splash_window->Close();
   view_->Show(screen_);
   while (!Press(view_->WaitForButton())) {
   }
@@ -218,7 +218,7 @@ bool MissingRequirementController::RunDownload() {
   }
   platform::ProcessResult result;
   if (context_.platform.processes.ShellExecute(start, result) != 0 || !result.started) {
-    Tell(context_.Language.english_in_use
+    Tell(context_.language.english_in_use
              ? Text(u"Error: Could not run the downloader.  You must manually download and "
                     u"install this component.")
              : WithName(context_, 80, data_.name),
@@ -243,7 +243,7 @@ bool MissingRequirementController::Recheck() {
 
 void MissingRequirementController::InstallDidNotSucceed() {
   const bool english =
-      context_.Language.english_in_use && data_.action == action::kIncludedInstaller;
+      context_.language.english_in_use && data_.action == action::kIncludedInstaller;
   Tell(english ? Text(u"ERROR: For some reason, the installation did not succeed or there is some "
                       u"other problem.  Installation will now end.")
                : WithName(context_, 80, data_.name),
@@ -256,7 +256,7 @@ void MissingRequirementController::InstallDidNotSucceed() {
 }
 
 void ShowMissingRequirement(EngineContext& context, const checks::MissingRequirement& data) {
-  MissingRequirementController controller(context, data, context.MissingRequirementWindow);
+  MissingRequirementController controller(context, data, context.missing_requirement_window);
   controller.Run();
 }
 

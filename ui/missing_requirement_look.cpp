@@ -3,7 +3,7 @@
 namespace kvx::ui {
 
 MissingRequirementLook LookOfMissingRequirement(const EngineContext& context) {
-  const LanguageState& language = context.Language;
+  const LanguageState& language = context.language;
   const auto font = [&](int points, bool bold = false) {
     return ApplyLanguageFont(context, points, 0, bold, LanguageFontName(language),
                              language.char_set);

@@ -63,7 +63,7 @@ size_t EscapeIndex(const std::vector<NoticeButton>& buttons) {
 }
 
 ControlFont NoticeFont(const EngineContext& context, int points) {
-  const LanguageState& language = context.Language;
+  const LanguageState& language = context.language;
   return ApplyLanguageFont(context, points, 0, false, LanguageFontName(language),
                            language.char_set);
 }

@@ -1,6 +1,7 @@
 // Loading the patch window: is the patch already installed, is there a
 // program to patch, and the texts for each case.
 #include "ui/patch_controller.h"
+#include "core/run_decisions.h"
 
 #include "install/add_remove_entry.h"
 #include "install/patch_record.h"
@@ -99,7 +100,7 @@ void PatchController::Load() {
 }
 
 void PatchController::LoadFonts() {
-  const LanguageState& language = context_.Language;
+  const LanguageState& language = context_.language;
   const auto font = [&](int points, bool bold) {
     return ApplyLanguageFont(context_, points, 0, bold, LanguageFontName(language),
                              language.char_set);
@@ -117,7 +118,7 @@ void PatchController::ShowOnlyReason(int text_number) {
 
 Text PatchController::InstructionText() const {
   const auto& s = context_.settings;
-  const int removal = s.UNINSTALLERNAME.empty() ? kNotRemovable : kRemovable;
+  const int removal = UninstallerName(s).empty() ? kNotRemovable : kRemovable;
   return LangText(context_, removal) + u" " +
          text::ReplaceAll(LangText(context_, kClickToUpdate), u"%1", s.FoundVersion);
 }
@@ -125,7 +126,7 @@ Text PatchController::InstructionText() const {
 void PatchController::OnActivate() {
   if (activated_) return;
   activated_ = true;
-  if (context_.SplashWindow) context_.SplashWindow->Close();
+  if (context_.splash_window) context_.splash_window->Close();
 }
 
 void PatchController::OnHiddenKey(int function_key) { TakeHiddenKey(context_, function_key); }

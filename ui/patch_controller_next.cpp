@@ -1,6 +1,7 @@
 // Applying the patch into the found program's folder, and the ways out of
 // the patch window.
 #include "definition/resolve_folders.h"
+#include "core/run_decisions.h"
 #include "install/restart_windows.h"
 #include "log/install_log.h"
 #include "core/switches.h"
@@ -57,7 +58,7 @@ void PatchController::SettleAfterInstall() {
 // interactive run restarts after it as an unattended one does.
 void PatchController::EndPatched() {
   auto& s = context_.settings;
-  const bool restart_due = s.REBOOT != 0;
+  const bool restart_due = RestartSetting(s) != 0;
   s.MessageText = LangText(context_, kPatchInstalled);
   if (restart_due) s.MessageText = LangText(context_, kRestartNeeded) + u"\r\n" + s.MessageText;
   if (s.RunMode == RunMode::kInteractive) ShowMessage(context_, s.MessageText);

@@ -11,7 +11,7 @@ namespace {
 // Before a language is loaded there are no captions for the buttons: the
 // system's own box, captioned in the system's language, stands in.
 bool WindowsAvailable(const EngineContext& context) {
-  return context.SecondaryWindows != nullptr && !context.Language.texts.empty();
+  return context.secondary_windows != nullptr && !context.language.texts.empty();
 }
 
 int ShowSystemNotice(EngineContext& context, const NoticeBox& box) {
@@ -24,7 +24,7 @@ int ShowSystemNotice(EngineContext& context, const NoticeBox& box) {
 int ShowNotice(EngineContext& context, const NoticeRequest& request) {
   const NoticeBox box = BuildNoticeBox(context, request);
   if (!WindowsAvailable(context)) return ShowSystemNotice(context, box);
-  const NoticeAnswer answer = context.SecondaryWindows->ShowNotice(box);
+  const NoticeAnswer answer = context.secondary_windows->ShowNotice(box);
   if (box.not_reboot_visible && answer.result == platform::message_box::kResultOk &&
       !answer.not_reboot_checked) {
     install::RestartWindows(context);
@@ -38,20 +38,20 @@ bool AskCreateFolder(EngineContext& context) {
   question.yes = LangText(context, 18);
   question.no = LangText(context, 19);
   question.vista_icons = context.system.OsMajor >= 6;
-  question.font = ApplyLanguageFont(context, 12, 0, false, LanguageFontName(context.Language),
-                                    context.Language.char_set);
+  question.font = ApplyLanguageFont(context, 12, 0, false, LanguageFontName(context.language),
+                                    context.language.char_set);
   if (!WindowsAvailable(context)) {
     return context.platform.ui.MessageBox(question.question, question.caption,
                                           platform::message_box::kYesNo |
                                               platform::message_box::kIconQuestion) ==
            platform::message_box::kResultYes;
   }
-  return context.SecondaryWindows->AskCreateFolder(question);
+  return context.secondary_windows->AskCreateFolder(question);
 }
 
 std::optional<text::Text> ChooseFolder(EngineContext& context, text::TextView start_folder) {
-  if (!context.SecondaryWindows) return std::nullopt;
-  return context.SecondaryWindows->ChooseFolder(LangText(context, 15), start_folder);
+  if (!context.secondary_windows) return std::nullopt;
+  return context.secondary_windows->ChooseFolder(LangText(context, 15), start_folder);
 }
 
 }  // namespace kvx::ui

@@ -1,6 +1,7 @@
 // The end of a wizard run: OK on the finish screen, and Cancel (the close box
 // too) before, while and after installing.
 #include "install/cancel_install.h"
+#include "core/run_decisions.h"
 #include "install/open_at_end.h"
 #include "install/restart_windows.h"
 #include "core/run_end.h"
@@ -23,7 +24,7 @@ void WizardController::OnFinish() {
   }
   if (page_.readme.visible && page_.readme.checked) install::OpenReadme(context_);
   OpenInstallUrl();
-  EndRun(s.REBOOT != 0 ? ExitCode::kRestartNeeded : ExitCode::kSuccess);
+  EndRun(RestartSetting(s) != 0 ? ExitCode::kRestartNeeded : ExitCode::kSuccess);
 }
 
 void WizardController::OnCancel() {

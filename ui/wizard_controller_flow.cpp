@@ -1,6 +1,7 @@
 // "Next" and "Back": the optional information and association screens, the
 // start of the install and the finish screen.
 #include "ui/lang_text.h"
+#include "core/run_decisions.h"
 #include "ui/wizard_controller.h"
 
 namespace kvx::ui {
@@ -77,7 +78,7 @@ void WizardController::OnAssociationCheck(size_t index, bool checked) {
 
 void WizardController::ShowInformationScreen() {
   const Text info = InformationText();
-  const bool information = context_.Items.disclaimer.TEXTTYPE != 0;
+  const bool information = context_.items.disclaimer.TEXTTYPE != 0;
   HideScreenControls();
   WhichScreen = WizardScreen::kInformation;
   page_.title = TitleWithName(LangText(context_, information ? kInformationTitle : kLicenceTitle),
@@ -92,7 +93,7 @@ void WizardController::ShowInformationScreen() {
 }
 
 void WizardController::ShowAssociationScreen() {
-  const auto& associations = context_.Blocks.file_associations;
+  const auto& associations = context_.blocks.file_associations;
   if (association_index_.empty()) {
     for (size_t i = 0; i < associations.size() && association_index_.size() < kMaxAssociationBoxes;
          ++i) {
@@ -117,13 +118,13 @@ void WizardController::ShowAssociationScreen() {
 void WizardController::ShowFinishScreen() {
   const auto& s = context_.settings;
   finish_screen_ = true;
-  context_.AdvanceProgressView = nullptr;
+  context_.advance_progress_view = nullptr;
   page_.title = WithProgram(kInstalled);
   page_.instructions.clear();
   page_.busy = false;
   page_.cancel_visible = false;
   page_.finish_visible = true;
-  if (s.REBOOT == 1) {
+  if (RestartSetting(s) == 1) {
     page_.restart_label_visible = true;
     page_.restart_label = LangText(context_, kMustRestart);
     page_.reboot.visible = true;

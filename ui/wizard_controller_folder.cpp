@@ -33,7 +33,7 @@ void WarnStandardUser(EngineContext& context) {
     return;
   }
   const bool plain_english =
-      context.Language.english_in_use && !context.account.AdminTreatedAsNonAdmin;
+      context.language.english_in_use && !context.account.AdminTreatedAsNonAdmin;
   ShowMessage(context, plain_english ? Text(kStandardUserWarning)
                                               : LangText(context, kUseDefaultFolder));
 }

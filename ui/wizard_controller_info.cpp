@@ -42,7 +42,7 @@ Text ReadTextLines(fileio::FileLayer& files, const Text& path) {
 }  // namespace
 
 Text WizardController::InformationText() const {
-  const auto& disclaimer = context_.Items.disclaimer;
+  const auto& disclaimer = context_.items.disclaimer;
   if (disclaimer.file.empty()) return disclaimer.text;
   const Text& folder = context_.settings.SetupFolder;
   const Text path = folder + (text::StartsWith(disclaimer.file, u"\\") ? u"" : u"\\") +

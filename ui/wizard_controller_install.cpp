@@ -23,9 +23,9 @@ void WizardController::StartInstall() {
   KeepShortcutChoices();
   progress_style_ = ChooseProgressStyle();
   if (progress_style_ == WizardProgressStyle::kNone) {
-    context_.AdvanceProgressView = nullptr;
+    context_.advance_progress_view = nullptr;
   } else {
-    context_.AdvanceProgressView = [this] { UpdateProgBar(); };
+    context_.advance_progress_view = [this] { UpdateProgBar(); };
   }
   Render();
   const auto& s = context_.settings;
@@ -84,7 +84,7 @@ void WizardController::EndInstalling() {
 // checked again after a return to the folder screen loses it.
 void WizardController::MarkDeclinedAssociations() {
   if (!has_association_screen_) return;
-  auto& associations = context_.Blocks.file_associations;
+  auto& associations = context_.blocks.file_associations;
   for (size_t box = 0; box < association_index_.size(); ++box) {
     Text& extension = associations[association_index_[box]].extension;
     extension = text::Before(extension, kDeclinedMark);

@@ -35,7 +35,7 @@ enum TextNumber {
 };
 
 bool AnyChoosableAssociation(const EngineContext& context) {
-  for (const auto& association : context.Blocks.file_associations) {
+  for (const auto& association : context.blocks.file_associations) {
     if (association.user_choice) return true;
   }
   return false;
@@ -46,7 +46,7 @@ bool AnyChoosableAssociation(const EngineContext& context) {
 WizardController::WizardController(EngineContext& context, WizardView* view)
     : context_(context), view_(view) {}
 
-WizardController::~WizardController() { context_.AdvanceProgressView = nullptr; }
+WizardController::~WizardController() { context_.advance_progress_view = nullptr; }
 
 Text WizardController::ProgramTitle() const {
   const auto& s = context_.settings;
@@ -60,10 +60,10 @@ Text WizardController::WithProgram(int number) const {
 void WizardController::Load() {
   const auto& s = context_.settings;
   const bool interactive = s.RunMode == RunMode::kInteractive;
-  const auto& disclaimer = context_.Items.disclaimer;
+  const auto& disclaimer = context_.items.disclaimer;
   has_info_screen_ = interactive && (!disclaimer.text.empty() || !disclaimer.file.empty());
   has_association_screen_ = interactive && AnyChoosableAssociation(context_);
-  if (CountTest++ == 0 && context_.SplashWindow) context_.SplashWindow->Close();
+  if (CountTest++ == 0 && context_.splash_window) context_.splash_window->Close();
   const WizardLook look = BuildWizardLook(context_);
   UILangChange = static_cast<int16_t>(look.button_offset_twips);
   if (view_) view_->Open(look);
@@ -102,7 +102,7 @@ void WizardController::SetFoundVersionTexts() {
   page_.change_link_visible = s.UPGRADEFOLDERMODE == 1;
   if (s.UPGRADEFOLDERMODE != 3) {
     page_.instructions = found + u" " + LangText(context_, kUpgradedIn);
-  } else if (context_.Language.english_in_use) {
+  } else if (context_.language.english_in_use) {
     page_.instructions = u"This installer found " + s.FoundVersion +
                          u" on your computer in the following folder. " +
                          LangText(context_, kUpgraded);
@@ -125,7 +125,7 @@ void WizardController::ShowWelcomeScreen() {
   const auto& s = context_.settings;
   WhichScreen = WizardScreen::kWelcome;
   NextLocked = false;
-  context_.AdvanceProgressView = nullptr;
+  context_.advance_progress_view = nullptr;
   HideScreenControls();
   SetWizardCaptions();
   page_.folder_visible = true;

@@ -29,14 +29,14 @@ void SetPictures(const EngineContext& context, WizardLook& look) {
 // Languages whose texts run longer get larger labels, as does the largest
 // scale outside English.
 bool LargeLabels(const EngineContext& context) {
-  const auto& language = context.Language;
+  const auto& language = context.language;
   return language.font_mode != 0 ||
          (context.settings.HIRESOLUTIONSCALE == 3 && !language.english_in_use);
 }
 
 void SetFonts(const EngineContext& context, WizardLook& look) {
-  const Text face = LanguageFontName(context.Language);
-  const int char_set = context.Language.char_set;
+  const Text face = LanguageFontName(context.language);
+  const int char_set = context.language.char_set;
   const int label_size = LargeLabels(context) ? kLargeLabelSize : kLabelSize;
   look.label_font = ApplyLanguageFont(context, label_size, 0, false, face, char_set);
   look.title_font = ApplyLanguageFont(context, kTitleSize, 0, true, face, char_set);
@@ -74,7 +74,7 @@ WizardLook BuildWizardLook(const EngineContext& context) {
   look.flat_disabled_buttons = look.style == u"WIZARD2";
   SetPictures(context, look);
   look.scale_mode = s.HIRESOLUTIONSCALE;
-  look.button_offset_twips = ButtonOffsetTwips(context.Language.name, s.HIRESOLUTIONSCALE);
+  look.button_offset_twips = ButtonOffsetTwips(context.language.name, s.HIRESOLUTIONSCALE);
   SetFonts(context, look);
   SetButtonTexts(context, look);
   if (s.SHOWABOUTBUTTON) look.about_menu_text = u"About...";

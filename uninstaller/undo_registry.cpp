@@ -85,8 +85,8 @@ definition::RegistryStatementLists ParseRegistryLines(const std::vector<Text>& l
 
 void UndoRegistry(UninstallSession& session) {
   EngineContext& context = session.context;
-  context.Items.registry = ParseRegistryLines(session.data.registry);
-  const auto& statements = context.Items.registry;
+  context.items.registry = ParseRegistryLines(session.data.registry);
+  const auto& statements = context.items.registry;
   install::SetStatementRegistryView(context);
   RunGroup(session, install::ProcessDeleteValueStatements, statements.delete_values, ValueGone);
   RunGroup(session, install::ProcessDeleteKeyStatements, statements.delete_keys, KeyGone);
@@ -94,7 +94,7 @@ void UndoRegistry(UninstallSession& session) {
   RunGroup(session, install::ProcessSetKeyValueStatements, statements.set_values, ValueThere);
   install::SetInstallRegistryView(context);
   // The statements' own undo records mean nothing here.
-  context.Records.UninstallRegistryLines.clear();
+  context.records.UninstallRegistryLines.clear();
   session.Step();
 }
 

@@ -1,4 +1,5 @@
 #include "uninstaller/uninstall_run.h"
+#include "core/run_decisions.h"
 
 #include <algorithm>
 #include <optional>
@@ -134,7 +135,7 @@ class Run {
       StartCleanupCopy(context_, session.own_program, CleanupFolders(data, session.own_program));
     }
     TextId result = complete ? TextId::kDone : TextId::kFailed;
-    if (complete && context_.settings.REBOOT != 0) result = TextId::kDoneRestart;
+    if (complete && RestartSetting(context_.settings) != 0) result = TextId::kDoneRestart;
     if (!command_.automatic) Tell(texts, data.name, texts.Get(result, data.name), complete);
     if (complete && !command_.automatic) OpenWebPage(data.open_url);
     return complete ? UninstallExit::kComplete : UninstallExit::kFailed;

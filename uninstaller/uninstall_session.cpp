@@ -44,7 +44,7 @@ bool DeleteListedFile(UninstallSession& session, TextView path) {
   }
   // In use: it goes at the next restart.
   if (session.context.platform.files.MoveFile(path, u"", true) == 0) {
-    session.context.settings.REBOOT = 1;
+    session.context.settings.RestartDue = true;
     return true;
   }
   session.Failed(path);

@@ -125,7 +125,7 @@ struct Run {
     kvx::definition::ReadEarlySettings(context);
     kvx::definition::ResolveSystemFolders(context);
     kvx::definition::ResolveProgramFiles(context);
-    kvx::definition::CorrectDefinitionFolders(context, context.Sections.UpgradeFileLines);
+    kvx::definition::CorrectDefinitionFolders(context, context.sections.UpgradeFileLines);
     kvx::definition::RunSecondSettingsPass(context);
   }
 
@@ -144,11 +144,11 @@ bool ReadsWhole(const std::vector<uint8_t>& definition, std::string& why) {
   }
   const auto& c = run.context;
   why = "lines " + std::to_string(c.DefinitionLines.size()) + ", install items " +
-        std::to_string(c.Items.install_items.size()) + ", ACL items " +
-        std::to_string(c.Blocks.acl_items.size());
+        std::to_string(c.items.install_items.size()) + ", ACL items " +
+        std::to_string(c.blocks.acl_items.size());
   return c.DefinitionLines.size() == kMaxDefinitionLines &&
-         c.Items.install_items.size() == kvx::definition::kMaxInstallItems &&
-         c.Blocks.acl_items.size() == 5 && c.Blocks.prerequisites.size() == 10;
+         c.items.install_items.size() == kvx::definition::kMaxInstallItems &&
+         c.blocks.acl_items.size() == 5 && c.blocks.prerequisites.size() == 10;
 }
 
 void BM_ReadLargestDefinition(benchmark::State& state) {
@@ -163,7 +163,7 @@ void BM_ReadLargestDefinition(benchmark::State& state) {
     auto run = std::make_unique<Run>(definition);
     state.ResumeTiming();
     run->ReadDefinition();
-    benchmark::DoNotOptimize(run->context.Items);
+    benchmark::DoNotOptimize(run->context.items);
     state.PauseTiming();
     run.reset();
     state.ResumeTiming();

@@ -43,9 +43,9 @@ void RequireBoundsInTable(const kvx::EngineContext& context) {
   const size_t lines = context.DefinitionLines.size();
   for (size_t s = 0; s < kvx::definition::kSectionCount; ++s) {
     const auto section = static_cast<kvx::definition::Section>(s);
-    const auto& bounds = context.Sections[section];
+    const auto& bounds = context.sections[section];
     if (bounds.start > lines || bounds.end > lines) __builtin_trap();
-    for (const auto range : {context.Sections.Content(section), context.Sections.BlockLines(section)}) {
+    for (const auto range : {context.sections.Content(section), context.sections.BlockLines(section)}) {
       if (!range.empty() && range.last > lines) __builtin_trap();
     }
   }

@@ -22,7 +22,7 @@ void RunPasses(kvx::EngineContext& context, bool upgrade_folder_unavailable) {
   kvx::definition::ReadEarlySettings(context);
   kvx::definition::ResolveSystemFolders(context);
   kvx::definition::ResolveProgramFiles(context);
-  kvx::definition::CorrectDefinitionFolders(context, context.Sections.UpgradeFileLines);
+  kvx::definition::CorrectDefinitionFolders(context, context.sections.UpgradeFileLines);
   context.settings.UpgradeFolderUnavailable = upgrade_folder_unavailable;
   kvx::definition::RunSecondSettingsPass(context);
 }

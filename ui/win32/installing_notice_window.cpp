@@ -41,7 +41,7 @@ void InstallingNoticeWindow::Show(text::TextView caption, text::TextView text) {
   window_ = CreateWindowExW(kExStyle, kClassName, WideArg(caption), kStyle, 0, 0, 0, 0, nullptr,
                             nullptr, instance, nullptr);
   if (!window_) return;
-  const LanguageState& language = context_.Language;
+  const LanguageState& language = context_.language;
   const ControlFont font = ApplyLanguageFont(context_, 12, 0, true, LanguageFontName(language),
                                              language.char_set);
   font_ = CreateControlFont(font, kvx::win32::DisplayDpi());

@@ -27,19 +27,19 @@ UINT RunSetup() {
   kvx::text::SetUpperCaser(UpperCase, LowerCase);
   kvx::EngineContext context(windows.platform());
   kvx::ui::win32::InstallingNoticeWindow installing_notice(context);
-  context.InstallingNoticeWindow = &installing_notice;
+  context.installing_notice_window = &installing_notice;
   kvx::ui::win32::WizardWindow wizard;
-  context.WizardWindow = &wizard;
+  context.wizard_window = &wizard;
   kvx::ui::win32::SecondaryWindowsWin32 secondary_windows;
-  context.SecondaryWindows = &secondary_windows;
+  context.secondary_windows = &secondary_windows;
   kvx::ui::win32::MissingRequirementWindow missing_requirement(context);
-  context.MissingRequirementWindow = &missing_requirement;
+  context.missing_requirement_window = &missing_requirement;
   kvx::ui::win32::DisclaimerWindow disclaimer;
-  context.DisclaimerWindow = &disclaimer;
+  context.disclaimer_window = &disclaimer;
   kvx::ui::win32::PatchWindow patch;
-  context.PatchWindow = &patch;
+  context.patch_window = &patch;
   kvx::ui::win32::SplashWindow splash;
-  context.SplashWindow = &splash;
+  context.splash_window = &splash;
   return static_cast<UINT>(kvx::startup::RunEngine(context));
 }
 

@@ -22,7 +22,7 @@ struct AccountWorld {
     context.folders.TempFolder = u"C:\\Users\\User\\AppData\\Local\\Temp";
     context.folders.ProgramFilesFolder = u"C:\\Program Files (x86)";
     sim.files.MakeFolder(context.folders.ProgramFilesFolder);
-    for (int number : {26, 27, 64}) context.Language.texts[number] = u"Text " + Number(number);
+    for (int number : {26, 27, 64}) context.language.texts[number] = u"Text " + Number(number);
   }
 
   static text::Text Number(int n) { return text::FromInt(n); }

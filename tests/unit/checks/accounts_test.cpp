@@ -96,21 +96,21 @@ TEST_F(AccountScenarioTest, EachAccountAndSettingDecidesOrRefuses) {
 TEST_F(AccountScenarioTest, ImpersonationKeepsTheUsersTempFolderAndToken) {
   Evaluate(kScenarios[6]);
   EXPECT_EQ(context.settings.UserTempFolder, u"C:\\Users\\User\\AppData\\Local\\Temp");
-  EXPECT_EQ(context.settings.ADMINBYNONADMIN, 1);
+  EXPECT_EQ(context.account.InstallMode, 1);
   EXPECT_EQ(sim.security.open_tokens(), 1u);  // every other token tried was closed
   EXPECT_FALSE(checks::AccountWantsAllUsersShortcuts(context));
 }
 
 TEST_F(AccountScenarioTest, AnAdministratorInstallByAStandardUserIsNotAStandardUserInstall) {
   Evaluate(kScenarios[15]);
-  EXPECT_EQ(context.settings.ALLOWNONADMIN, 0);
+  EXPECT_EQ(context.account.InstallScope, 1);
   EXPECT_EQ(context.account.FirstReadAllowNonAdmin, 1);
   EXPECT_TRUE(context.account.AdminByStandardUser);
 }
 
 TEST_F(AccountScenarioTest, FallingBackToVariant3SwitchesShortcutsToAllUsers) {
   Evaluate(kScenarios[7]);
-  EXPECT_EQ(context.settings.ADMINBYNONADMIN, 3);
+  EXPECT_EQ(context.account.InstallMode, 3);
   EXPECT_TRUE(checks::AccountWantsAllUsersShortcuts(context));
 }
 
@@ -208,7 +208,6 @@ TEST_F(AccountsTest, NoTreatmentWithoutStandardUserInstallsOrBeforeVista) {
   context.settings.TREATADMINASNONADMIN = true;
   checks::EvaluateAccount(context);  // ALLOWNONADMIN:0
   EXPECT_FALSE(context.account.AdminTreatedAsNonAdmin);
-  EXPECT_FALSE(context.settings.TREATADMINASNONADMIN);
 
   AccountWorld xp;
   xp.context.system.OsMajor = 5;

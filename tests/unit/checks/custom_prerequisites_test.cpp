@@ -23,9 +23,9 @@ class CustomPrerequisitesTest : public PrerequisiteTest {
   }
 
   bool PassesAlone(definition::CustomPrerequisite p) {
-    context.Blocks.prerequisites = {std::move(p)};
+    context.blocks.prerequisites = {std::move(p)};
     EvaluateCustomPrerequisites(context, 0);
-    return !context.Blocks.prerequisites[0].failed;
+    return !context.blocks.prerequisites[0].failed;
   }
   bool FileCheckPasses(const std::u16string& condition, int16_t folder_mode = 1) {
     definition::CustomPrerequisite p;
@@ -63,7 +63,7 @@ TEST_F(CustomPrerequisitesTest, AndModeStopsAtFirstFailureOrModeAtFirstSuccess) 
   EvaluateCustomPrerequisites(context, 0);
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(context.Blocks.prerequisites[i].failed, cases[i].failed);
+    EXPECT_EQ(context.blocks.prerequisites[i].failed, cases[i].failed);
     EXPECT_EQ(Has(Report(i), "file check"), cases[i].files_evaluated);
   }
 }
@@ -325,7 +325,7 @@ TEST_F(CustomPrerequisitesTest, StaleResultFileDoesNotFailAPassingProgram) {
   sim.files.WriteFile(std::u16string(kPrerequisiteTemp) + u"\\kvxsetup-ret1.dat", "old");
   Add(u"Runtime").check_programs = {u"pass.exe"};
   EvaluateCustomPrerequisites(context, 0);
-  EXPECT_FALSE(context.Blocks.prerequisites[0].failed);
+  EXPECT_FALSE(context.blocks.prerequisites[0].failed);
 }
 
 TEST_F(CustomPrerequisitesTest, OfficeCheckerResultsAreKept) {

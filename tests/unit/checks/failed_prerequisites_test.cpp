@@ -15,7 +15,7 @@ class FailedPrerequisitesTest : public PrerequisiteTest {
  protected:
   FailedPrerequisitesTest() {
     for (int n : {22, 64, 66, 90, 91, 92, 93}) {
-      context.Language.texts[n] = u"T" + text::FromInt(n) + (n == 93 ? u" %1 SP%2" : u" %1");
+      context.language.texts[n] = u"T" + text::FromInt(n) + (n == 93 ? u" %1 SP%2" : u" %1");
     }
     sim.files.WriteFile(std::u16string(kPrerequisiteTemp) + u"\\KVXIU.exe", "x");
   }
@@ -79,7 +79,7 @@ TEST_F(FailedPrerequisitesTest, OfficeCheckerCodesEndWith17) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     sim.ui.shown.clear();
-    context.Blocks.prerequisites.clear();
+    context.blocks.prerequisites.clear();
     auto& p = Add(u"Access");
     p.special_flag = 2;
     p.action = 3;
@@ -103,15 +103,15 @@ TEST_F(FailedPrerequisitesTest, IncludedInstallersAreKeptForTheInstallSequence) 
   p.run_file64 = u"setup64.exe /q";
   p.requires_list = {u"extra"};
   EXPECT_EQ(Handle(), ExitCode::kSuccess);
-  EXPECT_EQ(context.Blocks.prerequisites[1].installer_list, u"setup64.exe /q<RUN>extra.exe");
-  EXPECT_FALSE(context.Blocks.prerequisites[0].failed);  // handled with the other, runs once
+  EXPECT_EQ(context.blocks.prerequisites[1].installer_list, u"setup64.exe /q<RUN>extra.exe");
+  EXPECT_FALSE(context.blocks.prerequisites[0].failed);  // handled with the other, runs once
   EXPECT_TRUE(sim.processes.starts().empty());
 }
 
 TEST_F(FailedPrerequisitesTest, RequiredDownloadsShareOneUpdateRun) {
   AddMissing(u"A", 3);
   AddMissing(u"B", 3).update_name = u"COMPB";
-  auto& a = context.Blocks.prerequisites[0];
+  auto& a = context.blocks.prerequisites[0];
   a.update_name = u"COMPA";
   a.update_file = u"standard";
   a.requires_list = {u"B"};

@@ -38,8 +38,8 @@ class PrerequisiteTest : public ::testing::Test {
     definition::CustomPrerequisite p;
     p.name = std::move(name);
     p.mode = mode;
-    context.Blocks.prerequisites.push_back(p);
-    return context.Blocks.prerequisites.back();
+    context.blocks.prerequisites.push_back(p);
+    return context.blocks.prerequisites.back();
   }
 
   // A check program in the distribution that fails when reason is given.

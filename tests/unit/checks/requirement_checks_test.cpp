@@ -23,7 +23,7 @@ class RequirementCheckTest : public ::testing::Test {
   RequirementCheckTest() {
     context.folders.TempFolder = kPrerequisiteTemp;
     context.settings.ApplicationTitle = u"Demo App";
-    auto& texts = context.Language.texts;
+    auto& texts = context.language.texts;
     texts[53] = u"Not compatible with your Windows.";
     texts[65] = u"At least %1 CPU cores; you have %2.";
     texts[66] = u"Must have:";
@@ -39,7 +39,7 @@ class RequirementCheckTest : public ::testing::Test {
                               text::FromInt(index),
                           u"~MHz", mhz);
   }
-  void Translated() { context.Language.english_in_use = false; }
+  void Translated() { context.language.english_in_use = false; }
   void VerySilent() {
     context.settings.RunMode = RunMode::kVerySilent;
     context.settings.CommandArgs = u"/VERYSILENT";
@@ -146,8 +146,8 @@ TEST_F(RequirementCheckTest, HardwareFailuresInEveryForm) {
       sim::SimWindows windows;
       EngineContext run{windows.platform()};
       run.folders.TempFolder = kPrerequisiteTemp;
-      run.Language = context.Language;
-      run.Language.english_in_use = form != 1;
+      run.language = context.language;
+      run.language.english_in_use = form != 1;
       if (form == 2) run.settings.RunMode = RunMode::kVerySilent;
       windows.system.memory = {4 * kG, kG};
       for (int i = 0; i < 2; ++i) {

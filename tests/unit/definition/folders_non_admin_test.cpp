@@ -8,12 +8,12 @@ class NonAdminCheckTest : public FolderFieldsTest {
  protected:
   NonAdminCheckTest() { BecomeStandardUser(); }
   void AddTarget(text::TextView target) {
-    context.Items.install_items.push_back({u"src", text::Text(target)});
+    context.items.install_items.push_back({u"src", text::Text(target)});
   }
   void AddSetValue(text::TextView key) {
     definition::RegistryStatement statement;
     statement.key_path = text::Text(key);
-    context.Items.registry.set_values.push_back(statement);
+    context.items.registry.set_values.push_back(statement);
   }
 };
 
@@ -48,7 +48,7 @@ TEST_F(NonAdminCheckTest, RulesThatNeedAnAdministrator) {
     for (bool bypass : {false, true}) {
       context.folders.AdminFoldersUsed = false;
       context.settings.FoundVersion.clear();
-      context.Items = {};
+      context.items = {};
       context.settings.NABYPASSCHECKS = bypass;
       c.arrange();
       EXPECT_EQ(definition::NonAdminInstallCheck(context), bypass && c.bypassable)

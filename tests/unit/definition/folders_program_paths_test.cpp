@@ -16,7 +16,7 @@ class ProgramPathsTest : public FolderFieldsTest {
 };
 
 TEST_F(ProgramPathsTest, ProgramStageFillsEveryItemKindAndEveryOccurrence) {
-  auto& items = context.Items;
+  auto& items = context.items;
   items.install_items.push_back({u"src", u"<PROGRAMFOLDER>\\a;<programfolder>\\b"});
   items.upgrade_files.push_back({u"<UPGRADEFOLDER>\\x", u"<PROGRAMFOLDER>\\x"});
   definition::LinkItem link;
@@ -42,23 +42,23 @@ TEST_F(ProgramPathsTest, ProgramStageFillsEveryItemKindAndEveryOccurrence) {
 }
 
 TEST_F(ProgramPathsTest, AccessStageFillsOnlyAccessPlaceholders) {
-  context.Items.run_programs.push_back({u"<ACCESSFOLDER>\\a <FUNCTION:ACCNUMBIT> <PROGRAMFOLDER>"});
+  context.items.run_programs.push_back({u"<ACCESSFOLDER>\\a <FUNCTION:ACCNUMBIT> <PROGRAMFOLDER>"});
   definition::InsertProgramPaths(context, true);
-  EXPECT_EQ(context.Items.run_programs[0].command, u"C:\\Office\\a 64 <PROGRAMFOLDER>");
+  EXPECT_EQ(context.items.run_programs[0].command, u"C:\\Office\\a 64 <PROGRAMFOLDER>");
 }
 
 TEST_F(ProgramPathsTest, EmptyValueLeavesItsPlaceholder) {
   context.settings.OldFolder.clear();
-  context.Items.kept_files = {u"<UPGRADEFOLDER>\\x"};
+  context.items.kept_files = {u"<UPGRADEFOLDER>\\x"};
   definition::InsertProgramPaths(context, false);
-  EXPECT_EQ(context.Items.kept_files[0], u"<UPGRADEFOLDER>\\x");
+  EXPECT_EQ(context.items.kept_files[0], u"<UPGRADEFOLDER>\\x");
 }
 
 TEST_F(ProgramPathsTest, SystemFoldersOfUninstallLinesCarryTheirView) {
-  context.Items.uninstall_files = {u"<SYSTEMFOLDER64BIT>\\a.dll", u"<SYSTEMFOLDER32BIT>\\b.dll"};
+  context.items.uninstall_files = {u"<SYSTEMFOLDER64BIT>\\a.dll", u"<SYSTEMFOLDER32BIT>\\b.dll"};
   definition::InsertProgramPaths(context, false);
-  EXPECT_EQ(context.Items.uninstall_files[0], u"<64BIT>C:\\Windows\\System32\\a.dll");
-  EXPECT_EQ(context.Items.uninstall_files[1], u"<32BIT>C:\\Windows\\System32\\b.dll");
+  EXPECT_EQ(context.items.uninstall_files[0], u"<64BIT>C:\\Windows\\System32\\a.dll");
+  EXPECT_EQ(context.items.uninstall_files[1], u"<32BIT>C:\\Windows\\System32\\b.dll");
 }
 
 TEST_F(ProgramPathsTest, AclSystemFoldersFollowBitnessAndForce) {

@@ -137,8 +137,8 @@ TEST_F(ItemsGoldenTest, ParsedListsMatchTheExpectedFile) {
   ParseSettingsBlocks(context);
   ParseItemStatements(context);
   Dump dump;
-  DumpItems(context.Items, dump);
-  DumpBlocks(context.Blocks, dump);
+  DumpItems(context.items, dump);
+  DumpBlocks(context.blocks, dump);
   const auto expected = SplitLines(ReadFixture("items_golden.expected"));
   const auto& actual = dump.lines();
   for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {

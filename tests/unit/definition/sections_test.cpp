@@ -19,7 +19,7 @@ TEST_F(SettingsTest, LaterMarkersWinAndMarkersCountAnywhereInALine) {
   Load(u"<PROGRAMINFO>\r\nNAME:x\r\n</PROGRAMINFO>\r\n<INSTALL>\r\na\r\n</INSTALL>\r\n"
        u"<DISCLAIMER>\r\n</DISCLAIMER>\r\nquote: </install> in text\r\n"
        u"  <gui></GUI>\r\n");
-  const auto& sections = context.Sections;
+  const auto& sections = context.sections;
   EXPECT_EQ(sections[Section::kProgramInfo].start, 1);
   EXPECT_EQ(sections[Section::kProgramInfo].end, 3);
   EXPECT_EQ(sections[Section::kInstall].end, 9) << "a later line wins";
@@ -54,7 +54,7 @@ TEST_F(SettingsTest, MandatorySectionsStopTheRunInEveryMode) {
 TEST_F(SettingsTest, UpgradeFilesAreCopiedVerbatim) {
   Load(u"<UPGRADEFILES>\r\n  <PROGRAMFOLDER>\\a.ini  \r\nb\r\n</UPGRADEFILES>\r\nc\r\n"
        u"<UPGRADEFILES>\r\nd\r\n</UPGRADEFILES>\r\n");
-  const auto& sections = context.Sections;
+  const auto& sections = context.sections;
   EXPECT_EQ(sections.UpgradeFileLineCount, 4);
   EXPECT_EQ(sections.UpgradeFileLines,
             (std::vector<std::u16string>{u"  <PROGRAMFOLDER>\\a.ini  ", u"b", u"<UPGRADEFILES>",
@@ -66,8 +66,8 @@ TEST_F(SettingsTest, UpgradeFilesBeyondTheCapacityAreCountedOnly) {
   std::u16string definition = u"<UPGRADEFILES>\r\n";
   for (int i = 0; i < 1005; ++i) definition += u"f\r\n";
   Load(definition + u"</UPGRADEFILES>\r\n");
-  EXPECT_EQ(context.Sections.UpgradeFileLineCount, 1005);
-  EXPECT_EQ(context.Sections.UpgradeFileLines.size(), 999u);
+  EXPECT_EQ(context.sections.UpgradeFileLineCount, 1005);
+  EXPECT_EQ(context.sections.UpgradeFileLines.size(), 999u);
 }
 
 TEST(OsConditions, CodeListsAreJoinedFromTheOsPieces) {

@@ -139,7 +139,7 @@ TEST_F(SettingsTest, UnavailableUpgradeFolderEmptiesTheLinesThatNameIt) {
   EXPECT_EQ(context.settings.OPENPROGRAM, u"");
   EXPECT_EQ(context.settings.REBOOT, 1);
   EXPECT_EQ(context.settings.INITIALFOLDER, u"<UPGRADEFOLDER>\\a") << "program info is kept";
-  const auto links = context.Sections.Content(definition::Section::kLinks);
+  const auto links = context.sections.Content(definition::Section::kLinks);
   EXPECT_EQ(context.DefinitionLines[links.first], u"");
 }
 

@@ -19,10 +19,10 @@ constexpr char16_t kKey[] = u"SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNIN
 class AddRemoveEntryTest : public UninstallFixture {
  protected:
   AddRemoveEntryTest() {
-    context.Records.UninstallDataPath = In(u"KVXun1.dat");
+    context.records.UninstallDataPath = In(u"KVXun1.dat");
     context.account.InstallMode = 3;
-    context.Items.publisher.PUBLISHER = u"Tool Makers";
-    context.Items.publisher.PUBLISHERURL = u"https://tool.example";
+    context.items.publisher.PUBLISHER = u"Tool Makers";
+    context.items.publisher.PUBLISHERURL = u"https://tool.example";
   }
 
   // name=data lines of the planned values, numbers marked with "#".
@@ -68,28 +68,28 @@ TEST_F(AddRemoveEntryTest, OptionalValuesFollowTheirSettings) {
        {"DisplayName=Base 1.0 - Update: Tool 2.0"},
        {"DisplayVersion=2.0"}},
       {"web address without scheme",
-       [](EngineContext& c) { c.Items.publisher.PUBLISHERURL = u"www.tool.example"; },
+       [](EngineContext& c) { c.items.publisher.PUBLISHERURL = u"www.tool.example"; },
        {"URLInfoAbout=www.tool.example", "HelpLink=www.tool.example"},
        {}},
       {"no web address",
-       [](EngineContext& c) { c.Items.publisher.PUBLISHERURL = u"ftp://tool.example"; },
+       [](EngineContext& c) { c.items.publisher.PUBLISHERURL = u"ftp://tool.example"; },
        {},
        {"URLInfoAbout=ftp://tool.example", "HelpLink=ftp://tool.example"}},
       {"support address",
-       [](EngineContext& c) { c.Items.publisher.SUPPORTURL = u"HTTP://help.example"; },
+       [](EngineContext& c) { c.items.publisher.SUPPORTURL = u"HTTP://help.example"; },
        {"HelpLink=HTTP://help.example", "URLInfoAbout=https://tool.example"},
        {}},
       {"icon and no publisher",
        [](EngineContext& c) {
          c.settings.ARPICON = u"C:\\icon.ico";
-         c.Items.publisher.PUBLISHER.clear();
+         c.items.publisher.PUBLISHER.clear();
        },
        {"DisplayIcon=C:\\icon.ico"},
        {"Publisher="}},
   };
   for (const auto& c : cases) {
     const auto saved_settings = context.settings;
-    const auto saved_publisher = context.Items.publisher;
+    const auto saved_publisher = context.items.publisher;
     c.setup(context);
     const auto planned = Planned();
     for (const auto& line : c.present) {
@@ -99,7 +99,7 @@ TEST_F(AddRemoveEntryTest, OptionalValuesFollowTheirSettings) {
       EXPECT_EQ(std::find(planned.begin(), planned.end(), line), planned.end()) << c.name << line;
     }
     context.settings = saved_settings;
-    context.Items.publisher = saved_publisher;
+    context.items.publisher = saved_publisher;
   }
 }
 
@@ -137,8 +137,8 @@ TEST_F(AddRemoveEntryTest, EntryGoesToTheScopesRootAndTheInstallsView) {
     run.settings = context.settings;
     run.system = context.system;
     run.account = context.account;
-    run.Records = context.Records;
-    run.Records.UninstallRegistryLines = {u"DELETEVALUE:HKEY_LOCAL_MACHINE\\X<VALUE>Y"};
+    run.records = context.records;
+    run.records.UninstallRegistryLines = {u"DELETEVALUE:HKEY_LOCAL_MACHINE\\X<VALUE>Y"};
     run.account.InstallScope = c.scope;
     run.settings.INSTALLAS64BIT = c.install64;
     install::WriteAddRemoveEntry(run);
@@ -153,7 +153,7 @@ TEST_F(AddRemoveEntryTest, EntryGoesToTheScopesRootAndTheInstallsView) {
     if (c.other_view != c.view) {
       EXPECT_NE(windows.registry.QueryValue(c.root, kKey, u"DisplayName", c.other_view, value), 0u);
     }
-    EXPECT_EQ(run.Records.UninstallRegistryLines,
+    EXPECT_EQ(run.records.UninstallRegistryLines,
               (std::vector<Text>{u"DELETEVALUE:HKEY_LOCAL_MACHINE\\X<VALUE>Y", c.deletion}));
   }
 }
@@ -168,13 +168,13 @@ TEST_F(AddRemoveEntryTest, NoDeletionLineWithoutTheKeyAndNoEntryWithoutUninstall
   } catch (const SetupEnded& ended) {
     EXPECT_EQ(ended.code, ExitCode::kFileInstallError);
   }
-  EXPECT_TRUE(context.Records.UninstallRegistryLines.empty());
+  EXPECT_TRUE(context.records.UninstallRegistryLines.empty());
 
   context.settings.UNINSTALLERNAME.clear();
   context.account.InstallScope = 2;
   install::WriteAddRemoveEntry(context);
   EXPECT_FALSE(sim.registry.HasKey(RegistryRoot::kCurrentUser, kKey));
-  EXPECT_TRUE(context.Records.UninstallRegistryLines.empty());
+  EXPECT_TRUE(context.records.UninstallRegistryLines.empty());
 }
 
 TEST(UninstallerCommandsTest, CommandLinesAppendTheirSwitches) {

@@ -31,8 +31,8 @@ TEST_F(BackupsTest, SameNamesAreNumberedAfterTheWholeName) {
   EXPECT_EQ(Index(set),
             "a.dll<TO>C:\\A\\a.dll\r\na.dll1<TO>C:\\B\\a.dll\r\na.dll2<TO>C:\\C\\a.dll\r\n");
   EXPECT_TRUE(Logged("A file with that name already exists in the backup folder - renaming"));
-  EXPECT_EQ(context.Records.OverwriteBackups.number, 1);
-  EXPECT_EQ(context.Records.SystemBackups.number, 0);
+  EXPECT_EQ(context.records.OverwriteBackups.number, 1);
+  EXPECT_EQ(context.records.SystemBackups.number, 0);
 }
 
 // Each run takes the lowest free number below an existing parent folder.
@@ -55,7 +55,7 @@ TEST_F(BackupsTest, SetNumberIsTheLowestFreeOne) {
     for (auto name : c.existing) run.sim.files.MakeFolder(In(kSystemRoot, name));
     run.Write(In(kSysWow64, u"k.dll"), "k");
     BackupSystemFile(run.context, In(kSystem32, u"k.dll"), false);
-    EXPECT_EQ(text::FromInt(run.context.Records.SystemBackups.number), c.number) << c.log_line;
+    EXPECT_EQ(text::FromInt(run.context.records.SystemBackups.number), c.number) << c.log_line;
     EXPECT_EQ(run.Read(In(In(kSystemRoot, c.number), u"k.dll")), "k") << c.log_line;
     EXPECT_TRUE(run.Logged(c.log_line)) << c.log_line;
   }
@@ -70,7 +70,7 @@ TEST_F(BackupsTest, SecondInstallKeepsTheSealedParentAndAddsSetTwo) {
   second.folders = context.folders;
   Write(In(kProgram, u"readme.txt"), "v2");
   BackupOverwrittenFile(second, In(kProgram, u"readme.txt"));
-  EXPECT_EQ(second.Records.OverwriteBackups.number, 2);
+  EXPECT_EQ(second.records.OverwriteBackups.number, 2);
   EXPECT_EQ(Read(In(kOverwriteRoot, u"2\\readme.txt")), "v2");
   EXPECT_EQ(Read(In(kOverwriteRoot, u"1\\readme.txt")), "v1");
   // Not recreated: still hidden from the first install.
@@ -89,8 +89,8 @@ TEST_F(BackupsTest, SealingClosesIndexesAndHidesTheSets) {
     EXPECT_TRUE(sim.files.AttributesOf(In(root, u"1")) & attr::kHidden);
     EXPECT_TRUE(sim.files.AttributesOf(root) & attr::kHidden);
   }
-  EXPECT_EQ(context.Records.OverwriteBackups.index_slot, 0);
-  EXPECT_EQ(context.Records.SystemBackups.index_slot, 0);
+  EXPECT_EQ(context.records.OverwriteBackups.index_slot, 0);
+  EXPECT_EQ(context.records.SystemBackups.index_slot, 0);
   for (auto line : {"Make overwrite index file read-only", "Make OverwriteFileBackups folder hidden",
                     "Make SystemFileBackups index file read-only",
                     "Make SystemFileBackups folder hidden"}) {
@@ -124,7 +124,7 @@ TEST_F(BackupsTest, IndexCarriesTheDefinitionEncodingsMark) {
 TEST_F(BackupsTest, FailedCopyRecordsNothing) {
   EXPECT_TRUE(BackupOverwrittenFile(context, In(kProgram, u"missing.txt")).empty());
   EXPECT_EQ(Index(In(kOverwriteRoot, u"1")), "");
-  EXPECT_EQ(context.Records.OverwriteBackups.count, 0);
+  EXPECT_EQ(context.records.OverwriteBackups.count, 0);
 }
 
 // System32 seen by this 32-bit engine: SysWOW64 unless redirection is off.
@@ -170,13 +170,13 @@ TEST_F(BackupsTest, RestoreTakesTheNewestBackupAndDropsItsIndexLine) {
   EXPECT_TRUE(install::RestoreSystemFile(context, target));
   EXPECT_EQ(Read(In(kSysWow64, u"x.dll")), "first");
   EXPECT_FALSE(Exists(kSystemRoot));
-  EXPECT_EQ(context.Records.SystemBackups.number, 0);
+  EXPECT_EQ(context.records.SystemBackups.number, 0);
   EXPECT_FALSE(install::RestoreSystemFile(context, target));
 
   // A later backup of the run starts afresh.
   BackupSystemFile(context, target, false);
   EXPECT_EQ(Read(In(set, u"x.dll")), "first");
-  EXPECT_EQ(context.Records.SystemBackups.number, 1);
+  EXPECT_EQ(context.records.SystemBackups.number, 1);
 }
 
 }  // namespace

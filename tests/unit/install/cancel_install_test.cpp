@@ -25,14 +25,14 @@ TEST_F(CancelInstallTest, BeforeTheUninstallDataFileRollsBack) {
   context.log.CreateInstallLog();
   const auto log_path = context.log.path();
   sim.files.WriteFile(u"C:\\Program Files\\Tool 2.0\\app.exe", "new");
-  context.Records.InstalledFiles.push_back(u"C:\\Program Files\\Tool 2.0\\app.exe");
+  context.records.InstalledFiles.push_back(u"C:\\Program Files\\Tool 2.0\\app.exe");
   try {
     install::CancelInstall(context);
     FAIL() << "cancel returned";
   } catch (const SetupEnded& ended) {
     EXPECT_EQ(ended.code, ExitCode::kCancelled);
   }
-  EXPECT_TRUE(context.Records.RolledBack);
+  EXPECT_TRUE(context.records.RolledBack);
   EXPECT_FALSE(sim.files.Exists(log_path));
   EXPECT_EQ(sim.ui.shown.size(), 1u);
   EXPECT_TRUE(sim.processes.starts().empty());
@@ -41,10 +41,10 @@ TEST_F(CancelInstallTest, BeforeTheUninstallDataFileRollsBack) {
 TEST_F(CancelInstallTest, AfterTheUninstallDataFileRunsTheNewUninstaller) {
   auto& s = context.settings;
   s.CancelAllowed = s.UninstallFileWritten = true;
-  context.Records.UninstallerPath = u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe";
-  context.Records.UninstallDataPath = u"C:\\Program Files\\Tool 2.0\\KVXun.dat";
-  sim.files.WriteFile(context.Records.UninstallerPath, "MZ");
-  sim.processes.AddProgram(context.Records.UninstallerPath, 0);
+  context.records.UninstallerPath = u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe";
+  context.records.UninstallDataPath = u"C:\\Program Files\\Tool 2.0\\KVXun.dat";
+  sim.files.WriteFile(context.records.UninstallerPath, "MZ");
+  sim.processes.AddProgram(context.records.UninstallerPath, 0);
   context.log.CreateInstallLog();
   try {
     install::CancelInstall(context);
@@ -52,7 +52,7 @@ TEST_F(CancelInstallTest, AfterTheUninstallDataFileRunsTheNewUninstaller) {
   } catch (const SetupEnded& ended) {
     EXPECT_EQ(ended.code, ExitCode::kCancelled);
   }
-  EXPECT_FALSE(context.Records.RolledBack);
+  EXPECT_FALSE(context.records.RolledBack);
   ASSERT_EQ(sim.processes.starts().size(), 1u);
   EXPECT_EQ(sim.processes.starts()[0].start.arguments,
             u"C:\\Program Files\\Tool 2.0\\KVXun.dat /AUTO");

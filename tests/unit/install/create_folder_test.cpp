@@ -20,7 +20,7 @@ std::string RetryLine(int number) {
 
 class CreateFolderTest : public FileSupportTest {
  protected:
-  const std::vector<Text>& Created() { return context.Records.CreatedFolders; }
+  const std::vector<Text>& Created() { return context.records.CreatedFolders; }
   // An administrator's install on behalf of the logged-on standard user.
   void ActForStandardUser() { context.account.Impersonation = true; }
 };
@@ -37,7 +37,7 @@ TEST_F(CreateFolderTest, CreatesAndRecordsEveryMissingLevelInOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(text::ToUtf8(c.path));
-    context.Records.CreatedFolders.clear();
+    context.records.CreatedFolders.clear();
     FileError failure(0, u"", u"");
     const bool ok = CreateFolder(context, c.path, {}, &failure);
     EXPECT_EQ(Created(), c.recorded);
@@ -66,7 +66,7 @@ TEST_F(CreateFolderTest, OptionsLeaveFoldersUnrecordedOrGiveThemAttributes) {
 TEST_F(CreateFolderTest, TheCreatedFolderListHoldsAtMost30000) {
   for (const bool ignore : {false, true}) {
     SCOPED_TRACE(ignore);
-    context.Records.CreatedFolders.assign(29999, u"C:\\Elsewhere");
+    context.records.CreatedFolders.assign(29999, u"C:\\Elsewhere");
     const Text path = ignore ? u"C:\\Dist\\i1\\i2\\i3" : u"C:\\Dist\\f1\\f2\\f3";
     CreateFolderOptions options;
     options.ignore_errors = ignore;
@@ -127,8 +127,8 @@ TEST_F(CreateFolderTest, AFailureThatPersistsAsTheUserIsReportedWithItsNumber) {
 
 TEST_F(CreateFolderTest, IgnoredFailuresReportSuccess) {
   sim.files.WriteFile(kBlocked, "x");
-  context.Items.install_items.resize(2);
-  context.Items.install_items[1].ErrorMode = 0;
+  context.items.install_items.resize(2);
+  context.items.install_items[1].ErrorMode = 0;
   struct Case {
     bool ignore_errors;
     int item_number;

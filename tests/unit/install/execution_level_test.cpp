@@ -1,3 +1,4 @@
+#include "core/run_decisions.h"
 #include "install/execution_level.h"
 
 #include "run_program_fixture.h"
@@ -66,19 +67,19 @@ TEST_F(ExecutionLevelTest, OpenProgramAskingForAdministratorRequiresElevation) {
   context.settings.OPENPROGRAM = u"C:\\Dist\\app.exe /start now";
   install::DetectOpenProgramLevel(context);
   EXPECT_EQ(context.settings.OpenProgramLevel, u"requireAdministrator");
-  EXPECT_TRUE(context.settings.REQUIRESELEVATEDADMIN);
+  EXPECT_TRUE(RequiresElevatedAdmin(context.settings));
 }
 
 TEST_F(ExecutionLevelTest, OpenProgramWithoutManifestLeavesElevationAlone) {
   context.settings.OPENPROGRAM = u"\"C:\\Dist\\app.exe\" /start";
   install::DetectOpenProgramLevel(context);
   EXPECT_EQ(context.settings.OpenProgramLevel, u"");
-  EXPECT_FALSE(context.settings.REQUIRESELEVATEDADMIN);
+  EXPECT_FALSE(RequiresElevatedAdmin(context.settings));
 
   External(Manifest("level=\"asInvoker\""));
   install::DetectOpenProgramLevel(context);
   EXPECT_EQ(context.settings.OpenProgramLevel, u"asInvoker");
-  EXPECT_FALSE(context.settings.REQUIRESELEVATEDADMIN);
+  EXPECT_FALSE(RequiresElevatedAdmin(context.settings));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class FaultMatrixFixture : public SequenceFixture {
     s.RunMode = RunMode::kInteractive;
     s.SHOWSUCCESSFUL = false;  // an installed run ends with its exit code, like the others
     s.CommandArgs = u"/SRN";
-    context.AdvanceProgressView = [] {};  // the wizard's progress bar
+    context.advance_progress_view = [] {};  // the wizard's progress bar
     context.folders.FontsFolder = u"C:\\Windows\\Fonts";
     sim.clock.tick_step = 50;  // time passes, so the file loop pumps between files
     AddPayload();
@@ -54,7 +54,7 @@ class FaultMatrixFixture : public SequenceFixture {
             int16_t register_mode = 0) {
     const text::Text source = text::Text(kDist) + u"\\" + text::Text(name);
     sim.files.WriteFile(source, content);
-    auto& item = context.Items.install_items.emplace_back();
+    auto& item = context.items.install_items.emplace_back();
     item.source_path = source;
     item.target_path = text::Text(target_folder) + u"\\" + text::Text(name);
     item.RegisterMode = register_mode;
@@ -104,13 +104,13 @@ class FaultMatrixFixture : public SequenceFixture {
   }
 
   void AddLinkRegistryAndProgram() {
-    auto& link = context.Items.links.emplace_back();
+    auto& link = context.items.links.emplace_back();
     link.target = text::Text(kProgram) + u"\\app.exe";
     link.location = u"DesktopUser";
     link.name = u"Tool";
     sim.registry.PutString(platform::RegistryRoot::kCurrentUser, u"Software\\Shared\\Prefs",
                            u"Theme", u"light");
-    auto& registry = context.Items.registry;
+    auto& registry = context.items.registry;
     auto& create = registry.create_keys.emplace_back();
     create.key_path = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Tool\\Settings";
     auto& folder = registry.set_values.emplace_back();
@@ -125,7 +125,7 @@ class FaultMatrixFixture : public SequenceFixture {
     theme.data = u"dark";
     theme.line = u"SETKEYVALUE:HKEY_CURRENT_USER\\Software\\Shared\\Prefs<VALUE>Theme<TO>dark";
     const text::Text program = text::Text(kProgram) + u"\\app.exe";
-    context.Items.run_programs.push_back({program + u" /firstrun", true, false});
+    context.items.run_programs.push_back({program + u" /firstrun", true, false});
     sim.processes.AddProgram(program, 0);
     // The uninstaller that a Cancel or a late failure starts: the real one, with
     // the arguments it was started with.

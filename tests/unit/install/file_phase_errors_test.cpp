@@ -177,7 +177,7 @@ TEST(FilePhaseMultiFile, RecursiveCopyCreatesAndRecordsFolders) {
   EXPECT_FALSE(run.Exists(In(kProgram, u"data\\b.log")));
   const std::vector<Text> created{In(kProgram, u"data"), In(kProgram, u"data\\sub"),
                                   In(kProgram, u"data\\sub\\deep")};
-  EXPECT_EQ(run.context.Records.CreatedFolders, created);
+  EXPECT_EQ(run.context.records.CreatedFolders, created);
   EXPECT_TRUE(run.LoggedInOrder({" - Multiple files detected to be copied RECURSIVELY",
                                  " - Looking for subfolders for recursive copy",
                                  " - End looking for subfolders for recursive copy",

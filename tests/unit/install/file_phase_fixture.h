@@ -28,7 +28,7 @@ class FilePhaseFixture : public BackupsFixture {
   }
 
   definition::InstallItem& AddItem(text::TextView source, text::TextView target) {
-    auto& item = context.Items.install_items.emplace_back();
+    auto& item = context.items.install_items.emplace_back();
     item.source_path = text::Text(source);
     item.target_path = text::Text(target);
     return item;
@@ -70,7 +70,7 @@ class FilePhaseFixture : public BackupsFixture {
     return std::find(events.begin(), events.end(), line) != events.end();
   }
   bool Installed(text::TextView entry) const {
-    const auto& list = context.Records.InstalledFiles;
+    const auto& list = context.records.InstalledFiles;
     return std::find(list.begin(), list.end(), text::Text(entry)) != list.end();
   }
 };

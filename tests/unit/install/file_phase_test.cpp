@@ -206,7 +206,7 @@ TEST(FilePhaseUninstaller, ReplacedOnlyByANewerVersion) {
                                    " - Removing source uninstall file"}))
         << c.line;
     EXPECT_FALSE(run.Exists(temp_copy));
-    EXPECT_TRUE(run.context.Records.InstalledFiles.empty());
+    EXPECT_TRUE(run.context.records.InstalledFiles.empty());
   }
 }
 

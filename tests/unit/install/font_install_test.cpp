@@ -22,7 +22,7 @@ class FontInstallTest : public FileSupportTest {
 
   std::vector<std::string> RegistryLines() {
     std::vector<std::string> lines;
-    for (const Text& line : context.Records.UninstallRegistryLines) {
+    for (const Text& line : context.records.UninstallRegistryLines) {
       lines.push_back(text::ToUtf8(line));
     }
     return lines;
@@ -44,7 +44,7 @@ TEST_F(FontInstallTest, AFontAlreadyInTheTableIsLeftAlone) {
   EXPECT_EQ(install::InstallFontAdmin(context, FontPath(u"acme.ttf"), u"acme.ttf"),
             install::kFontAlreadyInstalled);
   EXPECT_TRUE(sim.shell.added_fonts().empty());
-  EXPECT_TRUE(context.Records.UninstallRegistryLines.empty());
+  EXPECT_TRUE(context.records.UninstallRegistryLines.empty());
 }
 
 TEST_F(FontInstallTest, AnAddedFontIsListedInBothViewsUnderItsName) {
@@ -61,7 +61,7 @@ TEST_F(FontInstallTest, AnAddedFontIsListedInBothViewsUnderItsName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(text::ToUtf8(c.file_name));
-    context.Records.UninstallRegistryLines.clear();
+    context.records.UninstallRegistryLines.clear();
     sim.shell.SetAddableFont(FontPath(c.file_name), c.count, c.description);
 
     EXPECT_EQ(install::InstallFontAdmin(context, FontPath(c.file_name), c.file_name), c.count);

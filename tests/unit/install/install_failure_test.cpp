@@ -38,7 +38,7 @@ TEST_F(InstallFailureTest, UnwritableDataFileEndsWith3AndTheUninstallerRemovesTh
 TEST_F(InstallFailureTest, WithoutAnUninstallerTheFailedInstallIsRolledBack) {
   BlockDataFile(sim);
   context.settings.UNINSTALLERNAME.clear();
-  context.Items.install_items.erase(context.Items.install_items.begin());
+  context.items.install_items.erase(context.items.install_items.begin());
   EXPECT_EQ(Install(), ExitCode::kFileInstallError);
   EXPECT_TRUE(sim.processes.starts().empty());
   EXPECT_FALSE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\app.exe"));
@@ -46,9 +46,9 @@ TEST_F(InstallFailureTest, WithoutAnUninstallerTheFailedInstallIsRolledBack) {
 }
 
 TEST_F(InstallFailureTest, AnUninstallerThatCannotStartLeavesTheRollback) {
-  context.Records.RegistryStatementsBegun = true;
-  context.Records.UninstallerPath = kUninstaller;
-  context.Records.InstalledFiles = {u"C:\\Program Files\\Tool 2.0\\app.exe"};
+  context.records.RegistryStatementsBegun = true;
+  context.records.UninstallerPath = kUninstaller;
+  context.records.InstalledFiles = {u"C:\\Program Files\\Tool 2.0\\app.exe"};
   sim.files.WriteFile(u"C:\\Program Files\\Tool 2.0\\app.exe", "new");
   sim.files.DenyAccess(kTemp);
   install::UndoFailedInstallation(context);

@@ -41,14 +41,14 @@ class InstallJournalTest : public SequenceFixture {
   }
 
   void AddItem(Text source, Text target) {
-    auto& items = context.Items.install_items;
+    auto& items = context.items.install_items;
     items.emplace_back();
     items.back().source_path = std::move(source);
     items.back().target_path = std::move(target);
   }
 
   void AddSetValue(Text key, Text name, Text data) {
-    auto& list = context.Items.registry.set_values;
+    auto& list = context.items.registry.set_values;
     list.emplace_back();
     list.back().key_path = key;
     list.back().value_name = name;
@@ -70,14 +70,14 @@ class InstallJournalTest : public SequenceFixture {
       throw Killed{};
     };
     sim.ui.on_pump = kill;
-    context.AdvanceProgressView = kill;
+    context.advance_progress_view = kill;
     context.settings.SHOWPROGRESSBAR = true;
     EXPECT_THROW(Install(), Killed);
     sim.ui.on_pump = nullptr;
-    context.AdvanceProgressView = nullptr;
+    context.advance_progress_view = nullptr;
     // What Windows does for a process that ends: its files and mutex close.
     context.files.CloseU(-1);
-    sim.processes.CloseNamedMutex(context.Records.Journal.mutex);
+    sim.processes.CloseNamedMutex(context.records.Journal.mutex);
     return last_line;
   }
 
@@ -117,11 +117,11 @@ TEST_P(InstallKilledTest, TheNextStartRollsItBackToTheSystemBefore) {
   EngineContext next{sim.platform()};
   EXPECT_EQ(StartAgain(next), std::nullopt);
   EXPECT_EQ(SystemSnapshot(sim).lines(), before.lines());
-  ASSERT_EQ(next.Upgrade.RecoveryReport.size(), 3u);
-  EXPECT_EQ(text::ToUtf8(next.Upgrade.RecoveryReport.front()),
+  ASSERT_EQ(next.upgrade.RecoveryReport.size(), 3u);
+  EXPECT_EQ(text::ToUtf8(next.upgrade.RecoveryReport.front()),
             "Interrupted installation found: rolling it back (journal "
             "C:\\Program Files (x86)\\KVX Setup\\Journals\\KVXjournal-Tool.dat)");
-  EXPECT_EQ(text::ToUtf8(next.Upgrade.RecoveryReport.back()),
+  EXPECT_EQ(text::ToUtf8(next.upgrade.RecoveryReport.back()),
             "Interrupted installation: rolled back, journal removed");
 }
 
@@ -146,7 +146,7 @@ TEST_F(InstallJournalTest, ACompletedInstallLeavesNoJournal) {
   EngineContext next{sim.platform()};
   const SystemSnapshot installed(sim);
   EXPECT_EQ(StartAgain(next), std::nullopt);
-  EXPECT_TRUE(next.Upgrade.RecoveryReport.empty());
+  EXPECT_TRUE(next.upgrade.RecoveryReport.empty());
   EXPECT_EQ(SystemSnapshot(sim).lines(), installed.lines());
 }
 

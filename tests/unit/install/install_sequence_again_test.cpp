@@ -20,16 +20,16 @@ class SequenceAgainTest : public SequenceFixture {
     // A full-size engine in the setup folder is kept as the engine copy.
     sim.files.WriteFile(u"D:\\Dist\\Setup.exe", std::string(300 * 1024, 'x'));
     sim.files.WriteFile(u"D:\\Dist\\docs\\readme.txt", "new");
-    auto& docs = context.Items.install_items.emplace_back();
+    auto& docs = context.items.install_items.emplace_back();
     docs.source_path = u"D:\\Dist\\docs\\*.txt";
     docs.target_path = u"C:\\Program Files\\Tool 2.0\\docs";
-    context.Items.uninstall_files = {u"C:\\Program Files\\Tool 2.0\\notes.txt"};
-    context.Items.uninstall_registry = {u"DELETEKEY:HKEY_CURRENT_USER\\Software\\Tool"};
+    context.items.uninstall_files = {u"C:\\Program Files\\Tool 2.0\\notes.txt"};
+    context.items.uninstall_registry = {u"DELETEKEY:HKEY_CURRENT_USER\\Software\\Tool"};
   }
 
   // The user pressed Next: the wizard's records for this attempt, then the sequence.
   void Attempt(const text::Text& parent_folder_created) {
-    context.Records.ParentFolders.push_back(parent_folder_created);
+    context.records.ParentFolders.push_back(parent_folder_created);
     context.settings.InstallContinues = true;
     ASSERT_EQ(Install(), std::nullopt);
   }
@@ -44,9 +44,9 @@ TEST_F(SequenceAgainTest, SecondAttemptStartsFromCleanRecords) {
   Attempt(u"C:\\First Choice");
   ASSERT_FALSE(context.settings.InstallContinues);
   ASSERT_FALSE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\app.exe")) << "rolled back";
-  EXPECT_FALSE(context.Records.RolledBack) << "a later failure must be rolled back again";
-  EXPECT_EQ(context.Records.SystemBackups.number, 0);
-  EXPECT_EQ(context.Records.OverwriteBackups.number, 0);
+  EXPECT_FALSE(context.records.RolledBack) << "a later failure must be rolled back again";
+  EXPECT_EQ(context.records.SystemBackups.number, 0);
+  EXPECT_EQ(context.records.OverwriteBackups.number, 0);
 
   sim.files.DeleteFile(kBlocking);
   Attempt(u"C:\\Second Choice");
@@ -62,7 +62,7 @@ TEST_F(SequenceAgainTest, SecondAttemptStartsFromCleanRecords) {
   EXPECT_EQ(Count(lines, u"C:\\Program Files\\Tool 2.0\\app.exe"), 1);
   EXPECT_EQ(Count(lines, kBlocking), 1);
   EXPECT_EQ(Count(lines, u"C:\\First Choice"), 0);
-  const auto& items = context.Items.install_items;
+  const auto& items = context.items.install_items;
   EXPECT_EQ(std::count_if(items.begin(), items.end(),
                           [](const auto& item) { return text::EndsWith(item.target_path, u"\\kvxexec.dat"); }),
             1);

@@ -50,7 +50,7 @@ class SequenceFixture : public ::testing::Test {
     context.system.Is64BitWindows = true;
     context.system.OsMajor = 10;
     context.account.AccountName = u"ann";
-    auto& items = context.Items.install_items;
+    auto& items = context.items.install_items;
     items.emplace_back();  // the uninstaller's reserved item
     items.emplace_back();
     items.back().source_path = u"D:\\Dist\\app.exe";

@@ -9,7 +9,7 @@ using ItemsTest = SequenceFixture;
 
 std::vector<text::Text> AppendedSources(const EngineContext& context, size_t from) {
   std::vector<text::Text> sources;
-  const auto& items = context.Items.install_items;
+  const auto& items = context.items.install_items;
   for (size_t i = from; i < items.size(); ++i) sources.push_back(items[i].source_path);
   return sources;
 }
@@ -46,7 +46,7 @@ TEST_F(ItemsTest, EngineCopyTakesLargeSetupFolderEnginesElseTheEnginesOwn) {
     run.folders.ProgramFolder = kProgram;
     install::sequence::AddEngineCopyItems(run);
     EXPECT_EQ(AppendedSources(run, 0), c.expected);
-    for (const auto& item : run.Items.install_items) {
+    for (const auto& item : run.items.install_items) {
       EXPECT_EQ(item.target_path, u"C:\\Program Files\\Tool 2.0\\kvxexec.dat");
       EXPECT_EQ(item.ErrorMode, 0);
     }
@@ -57,7 +57,7 @@ TEST_F(ItemsTest, NoWriteKvxFilesMeansNoEngineCopy) {
   sim.files.WriteFile(u"D:\\Dist\\Setup.exe", std::string(300 * 1024, 'x'));
   context.settings.NOWRITEKVXFILES = true;
   install::sequence::AddEngineCopyItems(context);
-  EXPECT_EQ(context.Items.install_items.size(), 2u);
+  EXPECT_EQ(context.items.install_items.size(), 2u);
 }
 
 TEST_F(ItemsTest, UpdateModuleIsInstalledUnlessSwitchedOff) {
@@ -73,14 +73,14 @@ TEST_F(ItemsTest, UpdateModuleIsInstalledUnlessSwitchedOff) {
   sim.files.WriteFile(text::Text(kTemp) + u"\\KVXIU.exe", "MZ");
   for (const auto& c : cases) {
     if (!c.present) context.files.Kill(text::Text(kTemp) + u"\\KVXIU.exe");
-    context.Items.install_items.resize(2);
+    context.items.install_items.resize(2);
     context.settings.CommandArgs = c.args;
     context.settings.INSTALLIU = c.setting;
     install::sequence::AddUpdateModuleItem(context);
-    ASSERT_EQ(context.Items.install_items.size(), c.added ? 3u : 2u) << text::ToUtf8(c.args);
+    ASSERT_EQ(context.items.install_items.size(), c.added ? 3u : 2u) << text::ToUtf8(c.args);
     if (!c.added) continue;
-    EXPECT_EQ(context.Items.install_items[2].source_path, text::Text(kTemp) + u"\\KVXIU.exe");
-    EXPECT_EQ(context.Items.install_items[2].target_path,
+    EXPECT_EQ(context.items.install_items[2].source_path, text::Text(kTemp) + u"\\KVXIU.exe");
+    EXPECT_EQ(context.items.install_items[2].target_path,
               u"C:\\Program Files\\Tool 2.0\\KVXInternetUpdater.exe");
   }
 }
@@ -130,7 +130,7 @@ TEST_F(ItemsTest, RestorePointIsBegunAndFinalizedAroundTheInstall) {
 // A failed install leaves no restore point describing it: one still open is
 // ended as cancelled, which discards it.
 TEST_F(ItemsTest, FailedInstallCancelsItsOpenRestorePoint) {
-  context.Items.install_items.back().ErrorMode = 1;  // fatal
+  context.items.install_items.back().ErrorMode = 1;  // fatal
   sim.files.LockFile(u"D:\\Dist\\app.exe");
   EXPECT_EQ(Install(), ExitCode::kFileInstallError);
   ASSERT_EQ(sim.shell.restore_calls.size(), 2u);

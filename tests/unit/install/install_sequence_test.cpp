@@ -137,7 +137,7 @@ TEST(PatchSequence, UninstallLinkFollowsTheInstalledProgramsGroup) {
     s.OldProgramName = u"Tool";
     EXPECT_EQ(run.Install(), std::nullopt);
     bool linked = false;
-    for (const auto& link : run.context.Items.links) {
+    for (const auto& link : run.context.items.links) {
       linked = linked || link.name == u"Uninstall Update - Tool Fix 1.1";
     }
     EXPECT_EQ(linked, *c.link != u'\0');
@@ -165,7 +165,7 @@ TEST_F(SequenceTest, PatchRecordBelongsToTheInstallThatCreatedIt) {
   s.FoundVersion = u"Tool 1.0";
   const text::Text record = u"C:\\Program Files\\Tool 2.0\\kvxpatch.dat";
   const auto names_record = [&] {
-    for (const auto& entry : context.Records.InstalledFiles) {
+    for (const auto& entry : context.records.InstalledFiles) {
       if (entry == record) return true;
     }
     return false;
@@ -173,7 +173,7 @@ TEST_F(SequenceTest, PatchRecordBelongsToTheInstallThatCreatedIt) {
   EXPECT_EQ(Install(), std::nullopt);
   EXPECT_TRUE(sim.files.Exists(record));
   EXPECT_TRUE(names_record());
-  context.Records = {};
+  context.records = {};
   EXPECT_EQ(Install(), std::nullopt);
   EXPECT_FALSE(names_record()) << "the record existed before this install";
 }
@@ -212,7 +212,7 @@ TEST_F(SequenceTest, RunWithoutWizardWindowMakesNoProgressSteps) {
 
 TEST_F(SequenceTest, WizardWindowGetsTheSequencesProgressSteps) {
   int steps = 0;
-  context.AdvanceProgressView = [&] { ++steps; };
+  context.advance_progress_view = [&] { ++steps; };
   EXPECT_EQ(Install(), std::nullopt);
   EXPECT_TRUE(context.settings.ProgressEnabled);
   EXPECT_GE(steps, 8);
@@ -224,8 +224,8 @@ TEST_F(SequenceTest, UninstallerComesFromTheSetupFolderInTestMode) {
   EXPECT_TRUE(Logged(" - Uninstaller TEST mode - using KVXUninstaller.exe in current path instead "
                      "of extracting from resource"));
   EXPECT_EQ(sim.files.ReadText(u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe"), "MZtest");
-  EXPECT_EQ(context.Items.install_items[0].source_path, kTempUninstaller);
-  EXPECT_EQ(context.Records.UninstallerPath, u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe");
+  EXPECT_EQ(context.items.install_items[0].source_path, kTempUninstaller);
+  EXPECT_EQ(context.records.UninstallerPath, u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe");
 }
 
 TEST_F(SequenceTest, MissingUninstallerStopsTheInstallWithCode28) {

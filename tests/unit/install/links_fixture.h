@@ -50,13 +50,13 @@ class LinksTest : public ::testing::Test {
     link.name = name;
     link.icon_file = target;
     link.icon_index = u"0";
-    context.Items.links.push_back(link);
-    return context.Items.links.back();
+    context.items.links.push_back(link);
+    return context.items.links.back();
   }
 
   // Whether the file exists and is recorded for the uninstaller.
   bool Placed(const Text& path) {
-    const auto& files = context.Records.UninstallFiles;
+    const auto& files = context.records.UninstallFiles;
     const bool recorded = std::find(files.begin(), files.end(), path) != files.end();
     return sim.files.Exists(path) && recorded;
   }

@@ -18,7 +18,7 @@ class SwitchLinkScopeTest : public LinksTest, public ::testing::WithParamInterfa
 TEST_P(SwitchLinkScopeTest, RewritesKeywordsAndShellFolders) {
   AddLink(kProgram, GetParam().location, u"Tool");
   install::SwitchLinkScope(context, GetParam().mode);
-  EXPECT_EQ(context.Items.links[0].location, GetParam().switched);
+  EXPECT_EQ(context.items.links[0].location, GetParam().switched);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,8 +46,8 @@ TEST_F(LinksTest, SwitchSkipsAPairTheShellCannotName) {
   AddLink(kProgram, u"C:\\Users\\Public\\Desktop", u"Tool");
   AddLink(kProgram, u"DesktopALL", u"Tool");
   install::SwitchLinkScope(context, LinkScopeSwitch::kToCurrentUser);
-  EXPECT_EQ(context.Items.links[0].location, u"C:\\Users\\Public\\Desktop");
-  EXPECT_EQ(context.Items.links[1].location, u"DESKTOPUSER");
+  EXPECT_EQ(context.items.links[0].location, u"C:\\Users\\Public\\Desktop");
+  EXPECT_EQ(context.items.links[1].location, u"DESKTOPUSER");
 }
 
 struct ScopeCase {

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/run_decisions.h"
 #include "tests/unit/install/links_fixture.h"
 
 namespace kvx::testing {
@@ -65,7 +66,7 @@ TEST_F(LinksTest, ShellWithoutTheFolderFallsBackToTheUsersOwnThenToWindows) {
 
   sim.system.special_folders[0x00] = u"";
   sim.files.MakeFolder(u"C:\\Windows\\Desktop");
-  context.Records.UninstallFiles.clear();
+  context.records.UninstallFiles.clear();
   install::CreateLinks(context);
   EXPECT_TRUE(Placed(u"C:\\Windows\\Desktop\\Tool.lnk"));
 }
@@ -75,7 +76,7 @@ TEST_F(LinksTest, MissingSubfolderIsCreatedAndRecorded) {
   install::CreateLinks(context);
   const Text folder = Text(kUserStartMenu) + u"\\Tools";
   EXPECT_TRUE(Placed(folder + u"\\Tool.lnk"));
-  EXPECT_EQ(context.Records.CreatedFolders, std::vector<Text>{folder});
+  EXPECT_EQ(context.records.CreatedFolders, std::vector<Text>{folder});
   const Lines lines = NewLogLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       " - Folder does not exist so creating it: " + text::ToUtf8(folder)),
@@ -100,7 +101,7 @@ TEST_P(LinkVetoTest, ClearedVisibleBoxesVetoTheirLocations) {
   c.set(context.settings);
   AddLink(kProgram, c.location, u"Tool");
   install::CreateLinks(context);
-  EXPECT_EQ(context.Records.UninstallFiles.size(), c.created ? 1u : 0u);
+  EXPECT_EQ(context.records.UninstallFiles.size(), c.created ? 1u : 0u);
   const Lines lines = NewLogLines();
   const bool vetoed = std::find(lines.begin(), lines.end(),
                                 " - Link not created because the user chose not to allow links "
@@ -189,7 +190,7 @@ TEST_P(ProgramGroupTest, SeveralLinksOfOneKeywordShareAGroup) {
   install::CreateLinks(context);
   const Text folder = kCommonPrograms + c.folder;
   EXPECT_TRUE(Placed(folder + u"\\Tool 1.lnk")) << text::ToUtf8(folder);
-  const auto& created = context.Records.CreatedFolders;
+  const auto& created = context.records.CreatedFolders;
   const bool group = folder != kCommonPrograms;
   EXPECT_EQ(std::find(created.begin(), created.end(), folder) != created.end(), group);
 }
@@ -214,8 +215,8 @@ class PatchLinksTest : public LinksTest {
     context.settings.FoundVersion = u"App 1.0";
     context.settings.OldProgramName = u"App";
     context.settings.UNINSTALLERNAME = u"Uninstall-AppFix.exe";
-    context.Records.UninstallerPath = Text(kProgramFolder) + u"\\Uninstall-AppFix.exe";
-    sim.files.WriteFile(context.Records.UninstallerPath, "MZ");
+    context.records.UninstallerPath = Text(kProgramFolder) + u"\\Uninstall-AppFix.exe";
+    sim.files.WriteFile(context.records.UninstallerPath, "MZ");
   }
 };
 
@@ -274,7 +275,7 @@ TEST_F(LinksTest, LockedLinkWithTheProgramNameIsNeitherReplacedNorRecorded) {
   AddLink(kProgram, u"DesktopUser", u"App");
   install::CreateLinks(context);
   EXPECT_EQ(sim.files.ReadText(existing), "old");
-  EXPECT_TRUE(context.Records.UninstallFiles.empty());
+  EXPECT_TRUE(context.records.UninstallFiles.empty());
   const Lines lines = NewLogLines();
   EXPECT_EQ(Lines(lines.end() - 4, lines.end()),
             (Lines{" - Removal of existing link failed.",
@@ -298,7 +299,7 @@ TEST_F(LinksTest, UrlFileHoldsTheAddressAndNoIconLinesWithoutIcon) {
   EXPECT_TRUE(Placed(file));
   EXPECT_EQ(sim.files.ReadText(file),
             "\xEF\xBB\xBF[InternetShortcut]\r\nURL=www.example.com/help\r\n");
-  EXPECT_TRUE(context.settings.FORCESHELLUPDATE);
+  EXPECT_TRUE(ShellUpdateWanted(context.settings));
   EXPECT_EQ(sim.shell.ShellLinkCount(), 0u);
 }
 
@@ -317,8 +318,8 @@ TEST_F(LinksTest, UrlFileWithIconNamesIndexThenFile) {
 TEST_F(LinksTest, UninstallerLinkStartsTheUninstallerWithItsDataFile) {
   context.settings.UNINSTALLERNAME = u"Uninstall-App.exe";
   const Text uninstaller = Text(kProgramFolder) + u"\\Uninstall-App.exe";
-  context.Records.UninstallerPath = uninstaller;
-  context.Records.UninstallDataPath = Text(kProgramFolder) + u"\\KVXun.dat";
+  context.records.UninstallerPath = uninstaller;
+  context.records.UninstallDataPath = Text(kProgramFolder) + u"\\KVXun.dat";
   sim.files.WriteFile(uninstaller, "MZ");
   auto& link = AddLink(u"<UNINSTALLPROGRAM>", u"StartMenuUser", u"Uninstall App");
   link.window_state = u"3";
@@ -327,7 +328,7 @@ TEST_F(LinksTest, UninstallerLinkStartsTheUninstallerWithItsDataFile) {
   ASSERT_TRUE(Placed(file));
   const platform::ShellLinkData data = ReadLink(file);
   EXPECT_EQ(data.target, uninstaller);
-  EXPECT_EQ(data.arguments, context.Records.UninstallDataPath);
+  EXPECT_EQ(data.arguments, context.records.UninstallDataPath);
   EXPECT_EQ(data.icon_path, uninstaller);
   EXPECT_EQ(data.icon_index, 0);
   EXPECT_EQ(data.show_command, 1);
@@ -338,7 +339,7 @@ TEST_F(LinksTest, UninstallerLinkStartsTheUninstallerWithItsDataFile) {
 TEST_F(LinksTest, UninstallerLinkWithoutUninstallSupportIsSkippedQuietly) {
   AddLink(u"<UninstallProgram>", u"StartMenuUser", u"Uninstall App");
   install::CreateLinks(context);
-  EXPECT_TRUE(context.Records.UninstallFiles.empty());
+  EXPECT_TRUE(context.records.UninstallFiles.empty());
   EXPECT_TRUE(sim.ui.shown.empty());
   EXPECT_EQ(NewLogLines().back(),
             " - Uninstall support is not enabled so we can't create this link");
@@ -375,7 +376,7 @@ TEST_P(LinkFailureTest, FailedLinksAreReportedOnceAfterThePhase) {
   AddLink(kProgram, u"DesktopUser", u"Fine");
   context.settings.RunMode = GetParam().mode;
   install::CreateLinks(context);
-  EXPECT_EQ(context.Records.UninstallFiles, std::vector<Text>{Text(kUserDesktop) + u"\\Fine.lnk"});
+  EXPECT_EQ(context.records.UninstallFiles, std::vector<Text>{Text(kUserDesktop) + u"\\Fine.lnk"});
   const Lines lines = NewLogLines();
   for (const char* expected :
        {" - ERROR: Link path is not valid - link not created",
@@ -406,7 +407,7 @@ TEST_F(LinksTest, WriterFailureIsLoggedWithThePath) {
 }
 
 TEST_F(LinksTest, UnexpectedErrorSuspendsThePhaseAndTheInstallGoesOn) {
-  context.Records.CreatedFolders.assign(30000, u"C:\\X");
+  context.records.CreatedFolders.assign(30000, u"C:\\X");
   AddLink(kProgram, u"DesktopUser\\New", u"Tool");
   AddLink(kProgram, u"DesktopUser", u"Never");
   install::CreateLinks(context);

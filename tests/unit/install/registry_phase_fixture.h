@@ -48,7 +48,7 @@ class RegistryPhaseTest : public ::testing::Test {
     return list.back();
   }
   RegistryStatement& AddSetValue(Text key, Text name, Text data, Text type = u"STRING") {
-    auto& s = Add(context.Items.registry.set_values, key);
+    auto& s = Add(context.items.registry.set_values, key);
     s.value_name = name;
     s.data = data;
     s.type = type;
@@ -61,7 +61,7 @@ class RegistryPhaseTest : public ::testing::Test {
 
   std::vector<std::string> Records() {
     std::vector<std::string> lines;
-    for (const auto& r : context.Records.UninstallRegistryLines) lines.push_back(text::ToUtf8(r));
+    for (const auto& r : context.records.UninstallRegistryLines) lines.push_back(text::ToUtf8(r));
     return lines;
   }
 

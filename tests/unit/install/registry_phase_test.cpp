@@ -10,7 +10,7 @@ namespace rt = platform::reg_type;
 
 TEST_F(RegistryPhaseTest, PhaseBracketsTheGroupsInOrderAndRestoresTheInstallView) {
   context.settings.INSTALLAS64BIT = true;  // statements stay 32-bit without PROCESSREGISTRYAS64BIT
-  Add(context.Items.registry.create_keys, u"HKEY_CURRENT_USER\\Software\\Demo");
+  Add(context.items.registry.create_keys, u"HKEY_CURRENT_USER\\Software\\Demo");
   const int pumps = sim.ui.pump_count;
   install::RunRegistryPhase(context);
   EXPECT_EQ(NewLogLines(),
@@ -55,13 +55,13 @@ TEST_F(RegistryPhaseTest, StatementViewFollowsPrefixWindowsAndSetting) {
     fresh.system.Is64BitWindows = c.windows64;
     windows.registry.SetWindows64(c.windows64);
     fresh.settings.INSTALLAS64BIT = fresh.settings.PROCESSREGISTRYAS64BIT = c.statement_view64;
-    fresh.Items.registry.create_keys.push_back({});
-    fresh.Items.registry.create_keys.back().key_path = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo";
-    fresh.Items.registry.create_keys.back().view = c.view;
+    fresh.items.registry.create_keys.push_back({});
+    fresh.items.registry.create_keys.back().key_path = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo";
+    fresh.items.registry.create_keys.back().view = c.view;
     install::ProcessCreateKeyStatements(fresh);
     EXPECT_TRUE(windows.registry.HasKey(kMachine, c.physical)) << c.view << c.windows64;
-    ASSERT_EQ(fresh.Records.UninstallRegistryLines.size(), 1u);
-    EXPECT_EQ(text::ToUtf8(fresh.Records.UninstallRegistryLines[0]),
+    ASSERT_EQ(fresh.records.UninstallRegistryLines.size(), 1u);
+    EXPECT_EQ(text::ToUtf8(fresh.records.UninstallRegistryLines[0]),
               std::string("DELETEKEY:") + c.tag + "HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo");
   }
 }
@@ -72,7 +72,7 @@ TEST_F(RegistryPhaseTest, DeleteValueRecordsTheOldValue) {
   sim.registry.PutDword(kMachine, key, u"Number", 0xFFFFFFFB);
   sim.registry.Put(kMachine, key, u"Binary", {rt::kBinary, {1, 2}});
   sim.registry.PutString(kMachine, key, u"", u"default");
-  auto& list = context.Items.registry.delete_values;
+  auto& list = context.items.registry.delete_values;
   for (const char16_t* name : {u"Text", u"Number", u"Binary", u"", u"Missing"}) {
     Add(list, u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo").value_name = name;
   }
@@ -97,7 +97,7 @@ TEST_F(RegistryPhaseTest, DeleteKeyRecordsItsRecreation) {
   sim.registry.PutString(kMachine, u"SOFTWARE\\Demo\\Leaf", u"V", u"x");
   sim.registry.PutString(kMachine, u"SOFTWARE\\Parent\\Child", u"V", u"x");
   sim.registry.PutString(kUser, u"TopLevel", u"V", u"x");
-  auto& list = context.Items.registry.delete_keys;
+  auto& list = context.items.registry.delete_keys;
   Add(list, u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo\\Leaf");
   Add(list, u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Parent");
   Add(list, u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Missing\\Leaf");
@@ -123,7 +123,7 @@ TEST_F(RegistryPhaseTest, DeleteKeyRecordsItsRecreation) {
 TEST_F(RegistryPhaseTest, DeleteKeyActsInTheViewTheStatementNames) {
   sim.registry.PutString(kMachine, u"SOFTWARE\\Demo", u"V", u"64");
   sim.registry.PutString(kMachine, u"SOFTWARE\\WOW6432Node\\Demo", u"V", u"32");
-  Add(context.Items.registry.delete_keys, u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo", 64);
+  Add(context.items.registry.delete_keys, u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo", 64);
   install::ProcessDeleteKeyStatements(context);
   EXPECT_FALSE(sim.registry.HasKey(kMachine, u"SOFTWARE\\Demo"));
   EXPECT_TRUE(sim.registry.HasKey(kMachine, u"SOFTWARE\\WOW6432Node\\Demo"));
@@ -132,7 +132,7 @@ TEST_F(RegistryPhaseTest, DeleteKeyActsInTheViewTheStatementNames) {
 
 TEST_F(RegistryPhaseTest, CreateKeyRecordsEveryNewLevelShallowestFirst) {
   sim.registry.PutString(kUser, u"Software\\Old", u"V", u"x");
-  auto& list = context.Items.registry.create_keys;
+  auto& list = context.items.registry.create_keys;
   Add(list, u"HKEY_CURRENT_USER\\Software\\A\\B");
   Add(list, u"HKEY_CURRENT_USER\\Software\\Old");
   Add(list, u"HKEY_CURRENT_USER\\Software\\Kept\\Sub").keep = true;
@@ -157,17 +157,17 @@ TEST_F(RegistryPhaseTest, CreateKeyRecordsEveryNewLevelShallowestFirst) {
 
 TEST_F(RegistryPhaseTest, CreateKeyFailureIsLoggedWithoutRecord) {
   sim.registry.DenyAccess(kUser, u"Software\\Locked");
-  Add(context.Items.registry.create_keys, u"HKEY_CURRENT_USER\\Software\\Locked\\Sub");
+  Add(context.items.registry.create_keys, u"HKEY_CURRENT_USER\\Software\\Locked\\Sub");
   install::ProcessCreateKeyStatements(context);
   EXPECT_EQ(NewLogLines().at(1), " - Failed (Error #5)");
   EXPECT_TRUE(Records().empty());
 }
 
 TEST_F(RegistryPhaseTest, ClassesRootAsksForAShellUpdateEvenWhenFailing) {
-  Add(context.Items.registry.delete_keys, u"HKEY_CLASSES_ROOT\\.none\\x");
+  Add(context.items.registry.delete_keys, u"HKEY_CLASSES_ROOT\\.none\\x");
   install::ProcessDeleteKeyStatements(context);
   EXPECT_EQ(NewLogLines().at(1), " - Failed (Error #6)");
-  EXPECT_TRUE(context.settings.FORCESHELLUPDATE);
+  EXPECT_TRUE(context.settings.ShellUpdateDue);
 }
 
 }  // namespace

@@ -22,14 +22,14 @@ struct FakeUndo {
   std::vector<bool> released_64;
 
   void Wire(EngineContext& context) {
-    context.Records.Undo.ReleaseSharedDll = [this](EngineContext&, text::TextView path, bool is64) {
+    context.records.Undo.ReleaseSharedDll = [this](EngineContext&, text::TextView path, bool is64) {
       released.emplace_back(path);
       released_64.push_back(is64);
       int& count = counts[text::SimpleUpper(path)];
       count = count > 0 ? count - 1 : 0;
       return count == 0 ? 2 : 1;
     };
-    context.Records.Undo.Unregister = [this](EngineContext&, text::TextView path, bool) {
+    context.records.Undo.Unregister = [this](EngineContext&, text::TextView path, bool) {
       unregistered.emplace_back(path);
       return true;
     };
@@ -44,7 +44,7 @@ class RollbackTest : public BackupsFixture, public ::testing::Test {
   void Install(const Text& path, std::string_view content, const Text& entry = {}) {
     if (Exists(path)) install::BackupOverwrittenFile(context, path);
     Write(path, content);
-    context.Records.InstalledFiles.push_back(entry.empty() ? path : entry);
+    context.records.InstalledFiles.push_back(entry.empty() ? path : entry);
   }
 
   FakeUndo undo;
@@ -98,7 +98,7 @@ TEST_F(RollbackTest, HalfDoneChangesDoNotStopTheRest) {
   Write(b, "old b");
   Install(a, "new a");
   Install(b, "new b");
-  context.Records.InstalledFiles.push_back(In(kProgram, u"never-copied.txt"));
+  context.records.InstalledFiles.push_back(In(kProgram, u"never-copied.txt"));
   sim.files.DeleteFile(In(kProgram, u"OverwriteFileBackups\\1\\a.txt"));
 
   install::RollbackInstall(context);
@@ -111,7 +111,7 @@ TEST_F(RollbackTest, CreatedFoldersGoLastFirstWhenEmpty) {
   const Text top = In(kProgram, u"data"), inner = In(top, u"inner"), kept = In(kProgram, u"kept");
   for (const auto& folder : {top, inner, kept}) {
     sim.files.MakeFolder(folder);
-    context.Records.CreatedFolders.push_back(folder);
+    context.records.CreatedFolders.push_back(folder);
   }
   Install(In(inner, u"f.txt"), "new");
   Write(In(kept, u"user.txt"), "user's own");
@@ -138,7 +138,7 @@ TEST_F(RollbackTest, SharedDllStaysWhileAnotherProgramCountsIt) {
     fake.Wire(run.context);
     const Text dll = u"C:\\Common\\lib.dll";
     run.Write(dll, "new");
-    run.context.Records.InstalledFiles.push_back(dll + c.entry_tags);
+    run.context.records.InstalledFiles.push_back(dll + c.entry_tags);
     fake.counts[text::SimpleUpper(dll)] = c.count_before;
 
     install::RollbackInstall(run.context);
@@ -150,7 +150,7 @@ TEST_F(RollbackTest, SharedDllStaysWhileAnotherProgramCountsIt) {
 }
 
 TEST_F(RollbackTest, DllsStayWhenNoCounterCanBeAsked) {
-  context.Records.Undo = {};
+  context.records.Undo = {};
   const Text dll = In(kProgram, u"lib.ocx");
   Install(dll, "new", dll + u"<32BIT><NOREG>");
   install::RollbackInstall(context);
@@ -182,7 +182,7 @@ TEST(RollbackSystemDllTest, RemovesFromTheFolderOfItsBitnessAndRestoresRedirecti
       run.context.platform.files.DisableRedirection();
       run.context.system.RedirectionOff = true;
     }
-    run.context.Records.InstalledFiles.push_back(Text(kSystem32) + u"\\s.dll" + c.tags);
+    run.context.records.InstalledFiles.push_back(Text(kSystem32) + u"\\s.dll" + c.tags);
 
     install::RollbackInstall(run.context);
     const std::string label = text::ToUtf8(c.tags);
@@ -215,7 +215,7 @@ TEST_F(RollbackTest, SystemBackupsStayForTheUninstallerEmptySetGoes) {
 TEST_F(RollbackTest, ProgramFolderGoesOnlyWhenThisRunCreatedIt) {
   for (bool created : {false, true}) {
     BackupsFixture run;
-    run.context.Records.WizardCreatedProgramFolder = created;
+    run.context.records.WizardCreatedProgramFolder = created;
     run.Write(In(kProgram, u"left.txt"), "x");
     install::RollbackInstall(run.context);
     EXPECT_EQ(run.Exists(kProgram), !created);
@@ -251,8 +251,8 @@ TEST_F(RollbackTest, UnreversedUpgradeDataOfThisProductIsReported) {
 
 TEST_F(RollbackTest, RunsOnceResetsInUseNumberAndRemovesThePlannedRestorePoint) {
   int removals = 0;
-  context.Records.Undo.RemoveRestorePoint = [&](EngineContext&) { return ++removals > 0; };
-  context.Records.InUseFolderNumber = 4;
+  context.records.Undo.RemoveRestorePoint = [&](EngineContext&) { return ++removals > 0; };
+  context.records.InUseFolderNumber = 4;
   const Text file = In(kProgram, u"a.txt");
   Install(file, "new");
 
@@ -260,7 +260,7 @@ TEST_F(RollbackTest, RunsOnceResetsInUseNumberAndRemovesThePlannedRestorePoint) 
   Write(file, "user's later file");
   install::RollbackInstall(context);
   EXPECT_EQ(removals, 1);
-  EXPECT_EQ(context.Records.InUseFolderNumber, 0);
+  EXPECT_EQ(context.records.InUseFolderNumber, 0);
   EXPECT_TRUE(Exists(file));
 }
 

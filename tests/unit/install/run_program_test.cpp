@@ -1,3 +1,4 @@
+#include "core/run_decisions.h"
 #include "install/run_program.h"
 
 #include "install/prepare_command.h"
@@ -88,7 +89,7 @@ TEST_F(RunProgramTest, ShellExecuteExStartsSplitCommandAndKeepsExitCode) {
   EXPECT_TRUE(start.start.elevate);
   EXPECT_TRUE(start.start.wait);
   EXPECT_EQ(context.settings.LastExitCode, 7u);
-  EXPECT_EQ(context.settings.REBOOT, 0);
+  EXPECT_EQ(RestartSetting(context.settings), 0);
 }
 
 TEST_F(RunProgramTest, GivenArgumentsAndFolderWinOverTheSplit) {
@@ -105,7 +106,7 @@ TEST_F(RunProgramTest, ExitCode3010AsksForRestart) {
   AddProgram(u"C:\\Dist\\app.exe", 3010);
   ASSERT_TRUE(RunProgramEx(context, Options(u"C:\\Dist\\app.exe", true)));
   EXPECT_EQ(context.settings.LastExitCode, 3010u);
-  EXPECT_EQ(context.settings.REBOOT, 1);
+  EXPECT_EQ(RestartSetting(context.settings), 1);
 }
 
 TEST_F(RunProgramTest, NotStartedGivesFalseAndExitCodeZero) {

@@ -1,3 +1,4 @@
+#include "core/run_decisions.h"
 #include "install/run_programs_phase.h"
 
 #include "run_program_fixture.h"
@@ -16,7 +17,7 @@ class RunProgramsPhaseTest : public RunProgramTest {
   }
 
   void Add(Text command, bool wait = true, bool standard_user = false) {
-    context.Items.run_programs.push_back({std::move(command), wait, standard_user});
+    context.items.run_programs.push_back({std::move(command), wait, standard_user});
   }
 };
 
@@ -46,7 +47,7 @@ TEST_F(RunProgramsPhaseTest, EachVariantHasItsLabelAndStart) {
   context.account.Impersonation = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    context.Items.run_programs.clear();
+    context.items.run_programs.clear();
     Add(c.command, c.wait, c.standard_user);
     install::RunProgramsPhase(context);
     const Lines lines = NewLogLines();
@@ -90,7 +91,7 @@ TEST_F(RunProgramsPhaseTest, SubfolderProgramRunsThereAndTheFolderReturns) {
   EXPECT_EQ(start.start.arguments, u"/q");
   EXPECT_EQ(folder_while_running, u"C:\\Dist\\setup2");
   EXPECT_EQ(sim.files.GetCurrentDirectory(), kDist);
-  EXPECT_EQ(context.Items.run_programs[0].command, u"C:\\Dist\\setup2\\tool.exe /q");
+  EXPECT_EQ(context.items.run_programs[0].command, u"C:\\Dist\\setup2\\tool.exe /q");
 }
 
 TEST_F(RunProgramsPhaseTest, FailedItemIsLoggedAndTheNextOneRuns) {
@@ -101,7 +102,7 @@ TEST_F(RunProgramsPhaseTest, FailedItemIsLoggedAndTheNextOneRuns) {
   EXPECT_EQ(NewLogLines(),
             (Lines{" - RUN PROGRAM: C:\\Dist\\missing.exe", " - RUN PROGRAM FAILED!",
                    " - RUN PROGRAM: C:\\Dist\\reboot.exe", " - RUN PROGRAM SUCCESSFUL"}));
-  EXPECT_EQ(context.settings.REBOOT, 1);
+  EXPECT_EQ(RestartSetting(context.settings), 1);
 }
 
 TEST_F(RunProgramsPhaseTest, NoItemsNoLines) {

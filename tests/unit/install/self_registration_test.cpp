@@ -122,7 +122,7 @@ TEST_F(SelfRegistrationTest, UndoHooksReleaseTheCountAndUnregisterByBitness) {
   ScriptEntry(RegistrationCall::kDone);
   AddRegsvr32(0);
   install::SetFileUndoHooks(context);
-  const auto& undo = context.Records.Undo;
+  const auto& undo = context.records.Undo;
   ASSERT_TRUE(undo.ReleaseSharedDll && undo.Unregister);
 
   ASSERT_EQ(install::UpdateSharedDllCount(context, kDll, true, install::kAddReference, true), 1);

@@ -39,8 +39,8 @@ class UninstallDataTest : public UninstallFixture {
     s.NOVIRTUALSTOREPROCESS = true;
     s.OPENURLUNINSTALL = u"https://tool.example/bye";
     context.language_name = u"ENGLISH";
-    context.Language.series = 1000;
-    auto& r = context.Records;
+    context.language.series = 1000;
+    auto& r = context.records;
     r.UninstallDataPath = In(u"KVXun.dat");
     r.WizardCreatedProgramFolder = true;
     r.OverwriteBackups = {2, 0, 5};
@@ -56,7 +56,7 @@ class UninstallDataTest : public UninstallFixture {
     r.UninstallRunLines = {In(u"cleanup.exe /quiet")};
     r.UninstallTasks = {
         {u"UNINSTALLDELETE", u"NADoWhere:ADMIN\r\nTaskName:Daily\r\nTaskFolder:Tool"}};
-    auto& b = context.Blocks;
+    auto& b = context.blocks;
     b.rights_changes = {{u"PC\\ann", false, u"SeServiceLogonRight"},
                         {u"", true, u"SeBatchLogonRight"},
                         {u"PC\\bob", true, u"SeBatchLogonRight"}};
@@ -86,8 +86,8 @@ TEST_F(UninstallDataTest, FirstFreeNameIsChosen) {
                           "x");
     }
     install::ChooseUninstallDataFile(context);
-    EXPECT_EQ(context.Records.UninstallDataPath, In(c.name)) << c.existing;
-    EXPECT_EQ(context.Records.UninstallDataNumber, c.number);
+    EXPECT_EQ(context.records.UninstallDataPath, In(c.name)) << c.existing;
+    EXPECT_EQ(context.records.UninstallDataNumber, c.number);
     EXPECT_EQ(sim.files.OpenHandleCount(), 0u);
   }
 }
@@ -155,7 +155,7 @@ TEST_F(UninstallDataTest, ConditionalLinesFollowTheRun) {
       {"patch install",
        [](EngineContext& c) {
          c.settings.RunTimeType = c.settings.DeclaredType = u"Patch";
-         c.Records.PatchedProgramDataPath = u"C:\\Program Files\\Base\\KVXun.dat";
+         c.records.PatchedProgramDataPath = u"C:\\Program Files\\Base\\KVXun.dat";
          c.log.keep_log = true;
        },
        {u"TYPE:Patch", u"ADDEDAUTORUNUNINSTALLTO:C:\\Program Files\\Base\\KVXun.dat",
@@ -197,20 +197,20 @@ TEST_F(UninstallDataTest, ConditionalLinesFollowTheRun) {
       {"no uninstaller",
        [](EngineContext& c) {
          c.settings.UNINSTALLERNAME.clear();
-         c.Records.UninstallerPath.clear();
+         c.records.UninstallerPath.clear();
        },
        {u"MANUALUNINSTALLSUPPORT:NO"},
        {u"CORRESPONDING_UNINSTALLER_FILENAME:Uninstall-Tool.exe"}},
       {"backup sets",
        [](EngineContext& c) {
-         c.Records.OverwriteBackups = {4, 0, 2};
-         c.Records.SystemBackups = {3, 0, 0};  // its only backup was put back
+         c.records.OverwriteBackups = {4, 0, 2};
+         c.records.SystemBackups = {3, 0, 0};  // its only backup was put back
        },
        {u"OVFOLDERNUM:4"}, {u"SFBFOLDERNUM:3"}},
       {"tasks before Windows 6",
        [](EngineContext& c) {
          c.system.OsMajor = 5;
-         c.Blocks.tasks = {{u"UNINSTALLRUN", u"\r\nTaskName:X"}};
+         c.blocks.tasks = {{u"UNINSTALLRUN", u"\r\nTaskName:X"}};
        },
        {},
        {u"TASKSCHEDULERITEM:UNINSTALLRUN"}},
@@ -222,7 +222,7 @@ TEST_F(UninstallDataTest, ConditionalLinesFollowTheRun) {
     run.settings = context.settings;
     run.system = context.system;
     run.account = context.account;
-    run.Records = context.Records;
+    run.records = context.records;
     c.setup(run);
     const auto lines = install::UninstallDataLines(run);
     for (const char16_t* line : c.present) {
@@ -237,31 +237,31 @@ TEST_F(UninstallDataTest, ConditionalLinesFollowTheRun) {
 }
 
 TEST_F(UninstallDataTest, KeptFilesMatchIgnoringCaseAndBlanks) {
-  context.Records.KeepList = {u"  C:\\Data\\Keep.INI "};
+  context.records.KeepList = {u"  C:\\Data\\Keep.INI "};
   EXPECT_TRUE(install::IsKeptFile(context, u"c:\\data\\keep.ini"));
   EXPECT_TRUE(install::IsKeptFile(context, u" C:\\DATA\\KEEP.ini\t"));
   EXPECT_FALSE(install::IsKeptFile(context, u"C:\\Data\\Keep.ini.bak"));
-  context.Records.KeepList.clear();
+  context.records.KeepList.clear();
   EXPECT_FALSE(install::IsKeptFile(context, u"C:\\Data\\Keep.ini"));
 }
 
 // The caller decides what a missing data file means; nothing is shown here.
 TEST_F(UninstallDataTest, FailedWriteIsReportedToTheCaller) {
   context.settings.RunMode = RunMode::kVerySilent;
-  context.Records.UninstallDataPath = u"C:\\Missing\\KVXun.dat";
+  context.records.UninstallDataPath = u"C:\\Missing\\KVXun.dat";
   EXPECT_FALSE(install::WriteUninstallData(context));
   EXPECT_TRUE(sim.ui.shown.empty());
   EXPECT_EQ(sim.files.OpenHandleCount(), 0u);
 }
 
 TEST_F(UninstallDataTest, DefinitionListsComeBeforeWhatPhasesAdded) {
-  context.Records.UninstallRegistryLines = {u"font line"};
-  context.Items.uninstall_registry = {u"definition line"};
-  context.Items.kept_files = {u"keep"};
+  context.records.UninstallRegistryLines = {u"font line"};
+  context.items.uninstall_registry = {u"definition line"};
+  context.items.kept_files = {u"keep"};
   install::SeedUninstallRecords(context);
-  EXPECT_EQ(context.Records.UninstallRegistryLines,
+  EXPECT_EQ(context.records.UninstallRegistryLines,
             (std::vector<Text>{u"definition line", u"font line"}));
-  EXPECT_EQ(context.Records.KeepList, std::vector<Text>{u"keep"});
+  EXPECT_EQ(context.records.KeepList, std::vector<Text>{u"keep"});
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ class PatchUninstallDataTest : public UninstallFixture {
  protected:
   PatchUninstallDataTest() {
     sim.files.MakeFolder(u"C:\\Program Files\\Base");
-    context.Records.UninstallDataPath = In(u"KVXun.dat");
-    context.Language.texts[37] = u"The patch could not be applied.";
+    context.records.UninstallDataPath = In(u"KVXun.dat");
+    context.language.texts[37] = u"The patch could not be applied.";
     OpenLog();
   }
 
@@ -68,7 +68,7 @@ TEST_F(PatchUninstallDataTest, ChainsThePatchUninstallIntoTheProgramsFile) {
     EXPECT_EQ(sim.files.AttributesOf(kBaseData), fa::kHidden | fa::kReadOnly | fa::kArchive);
     EXPECT_FALSE(sim.files.Exists(In(u"untemp.dat")));
   }
-  EXPECT_EQ(context.Records.PatchedProgramDataPath, kBaseData);
+  EXPECT_EQ(context.records.PatchedProgramDataPath, kBaseData);
   const Text log = ReadText(context.log.path());
   EXPECT_TRUE(
       text::Contains(log,
@@ -77,7 +77,7 @@ TEST_F(PatchUninstallDataTest, ChainsThePatchUninstallIntoTheProgramsFile) {
 }
 
 TEST_F(PatchUninstallDataTest, KeepsTheFilesEncodingAndFallsBackToTheProgramsUninstaller) {
-  context.Records.UninstallerPath.clear();
+  context.records.UninstallerPath.clear();
   context.settings.OldUninstallerPath = u"C:\\Program Files\\Base\\Uninstall-Base.exe";
   WriteBase("\xEF\xBB\xBF\xC3\xA9\r\n*****END*****\r\n");
   ASSERT_EQ(Patch(), -1);
@@ -131,11 +131,11 @@ TEST_F(CreatedFolderCarryOverTest, AddsTheFolderAndItsParentsOnce) {
   OpenLog();
   sim.files.WriteFile(Temp(u"kvxun-cf.dat"),
                       "C:\\App\r\nc:\\app\\data\r\nC:\\Ap\r\nC:\\App\\Other\r\n\r\nC:\\Listed\r\n");
-  context.Records.CreatedFolders = {u"C:\\LISTED"};
+  context.records.CreatedFolders = {u"C:\\LISTED"};
   install::CarryOverCreatedFolders(context, u"C:\\APP\\Data\\Logs ");
   install::CarryOverCreatedFolders(context, u"C:\\Listed\\x");
   install::CarryOverCreatedFolders(context, u"C:\\App\\Data");
-  EXPECT_EQ(context.Records.CreatedFolders,
+  EXPECT_EQ(context.records.CreatedFolders,
             (std::vector<Text>{u"C:\\LISTED", u"C:\\App", u"c:\\app\\data"}));
   EXPECT_TRUE(text::Contains(ReadText(context.log.path()),
                              u" - Adding a folder to created folder list because it was a created "
@@ -144,7 +144,7 @@ TEST_F(CreatedFolderCarryOverTest, AddsTheFolderAndItsParentsOnce) {
 
 TEST_F(CreatedFolderCarryOverTest, NothingToCarryWithoutTheFile) {
   install::CarryOverCreatedFolders(context, u"C:\\App");
-  EXPECT_TRUE(context.Records.CreatedFolders.empty());
+  EXPECT_TRUE(context.records.CreatedFolders.empty());
 }
 
 }  // namespace

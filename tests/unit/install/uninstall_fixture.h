@@ -37,7 +37,7 @@ class UninstallFixture : public ::testing::Test {
     context.system.OsMajor = 10;
     context.account.AccountName = u" ann ";
     context.account.LoggedOnUser = u"ann";
-    context.Records.UninstallerPath = In(u"Uninstall-Tool.exe");
+    context.records.UninstallerPath = In(u"Uninstall-Tool.exe");
     context.files.SetDefaultTextEncoding(fileio::TextEncoding::kUtf16Le);
   }
 

@@ -28,14 +28,14 @@ TEST_F(CopyToTempTest, SingleFileIsMovedAndListed) {
   EXPECT_TRUE(
       Logged(" - UpgradeMove: C:\\Program Files\\Tool 1.0\\data.db<TO>"
              "C:\\Users\\ann\\AppData\\Local\\Temp\\KVXUpgradeTemp\\1.dat"));
-  EXPECT_TRUE(context.Items.upgrade_files[0].source.empty()) << "a carried item is done";
+  EXPECT_TRUE(context.items.upgrade_files[0].source.empty()) << "a carried item is done";
 }
 
 TEST_F(CopyToTempTest, FileNamedInTheOldDataIsMarked) {
   sim.files.WriteFile(Old(u"data.db"), "user data");
   WriteOldData("9.0",
                "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\*.db\r\n</UNINSTALLFILES>\r\n");
-  context.Upgrade.AffectedUninstallFiles = {kOldData};
+  context.upgrade.AffectedUninstallFiles = {kOldData};
   AddItem(Old(u"data.db"), kNewData);
   Carry();
   EXPECT_EQ(

@@ -30,9 +30,9 @@ class UpgradeFixture : public UninstallFixture {
     s.OldUninstallDataPath = kOldData;
     s.OldUninstallerPath = kOldUninstaller;
     s.OldUninstallCommand = u"\"" + text::Text(kOldUninstaller) + u"\" " + text::Text(kOldData);
-    context.Language.texts[37] = u"An error occurred.";
-    context.Language.texts[87] = u"The old version could not be removed.";
-    context.Language.texts[88] = u"Setup now puts the upgrade files back.";
+    context.language.texts[37] = u"An error occurred.";
+    context.language.texts[87] = u"The old version could not be removed.";
+    context.language.texts[88] = u"Setup now puts the upgrade files back.";
     OpenLog();
   }
 
@@ -53,9 +53,9 @@ class UpgradeFixture : public UninstallFixture {
   }
 
   void AddItem(text::TextView source, text::TextView target) {
-    context.Items.upgrade_files.push_back({text::Text(source), text::Text(target)});
+    context.items.upgrade_files.push_back({text::Text(source), text::Text(target)});
   }
-  int16_t Mode(size_t index) const { return context.Items.upgrade_files.at(index).mode; }
+  int16_t Mode(size_t index) const { return context.items.upgrade_files.at(index).mode; }
 
   std::vector<text::Text> Lines(text::TextView path) { return SplitCrLf(ReadText(path)); }
 

@@ -54,7 +54,7 @@ TEST_F(KvxunEditTest, ExactLineWithAnOverwriteBackupUsesTheTempFolder) {
       Logged(" - An exact match was found on the following line but it was also found in an "
              "overwritefilebackups entry so we will forego kvxun upgrade processing: "
              "C:\\Program Files\\Tool 1.0\\data.db"));
-  EXPECT_EQ(context.Upgrade.OvFolderNumbers, u"3");
+  EXPECT_EQ(context.upgrade.OvFolderNumbers, u"3");
 }
 
 TEST_F(KvxunEditTest, PatternItemAgainstAllFilesLineNeedsAKeepLineTheUninstallerUnderstands) {
@@ -65,7 +65,7 @@ TEST_F(KvxunEditTest, PatternItemAgainstAllFilesLineNeedsAKeepLineTheUninstaller
   } cases[] = {{"8.2", 1, true}, {"9.0", 1, true}, {"8.1", 2, false}, {"10.5", 2, false}};
   const Text pattern = u"C:\\Program Files\\Tool 1.0\\*.dat";
   for (const auto& c : cases) {
-    context.Items.upgrade_files.clear();
+    context.items.upgrade_files.clear();
     WriteOldData(c.banner,
                  "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\*.*\r\n</UNINSTALLFILES>\r\n");
     AddItem(pattern, pattern);
@@ -128,7 +128,7 @@ TEST_F(KvxunEditTest, PatchDataFilesChainedInTheOldDataAreEditedToo) {
       "<UNINSTALLFILES>\r\nC:\\Program Files\\Tool 1.0\\data.db\r\n</UNINSTALLFILES>\r\n");
   AddItem(kData, kData);
   Edit();
-  EXPECT_EQ(context.Upgrade.AffectedUninstallFiles, (std::vector<Text>{kOldData, patch_data}));
+  EXPECT_EQ(context.upgrade.AffectedUninstallFiles, (std::vector<Text>{kOldData, patch_data}));
   EXPECT_EQ(Lines(InTemp(u"kvxun-aff-2.dat")),
             (std::vector<Text>{u"<UNINSTALLFILES>", u"</UNINSTALLFILES>"}));
   EXPECT_EQ(Mode(0), install::kUpgradeViaUninstallData);

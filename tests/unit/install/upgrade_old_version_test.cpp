@@ -22,7 +22,7 @@ TEST_F(OldVersionTest, RegistryLinesAreTakenOverExceptTheOldUninstallEntry) {
                "DELETEVALUE:HKEY_CURRENT_USER\\Software\\Tool<VALUE>Last\r\n</REGISTRY>\r\n"
                "DELETEKEY:HKEY_CURRENT_USER\\Software\\After\r\n");
   install::TakeOverOldRegistryLines(context, kOldData);
-  EXPECT_EQ(context.Records.OldVersionRegistryLines,
+  EXPECT_EQ(context.records.OldVersionRegistryLines,
             (std::vector<Text>{u"DELETEKEY:HKEY_CURRENT_USER\\Software\\Tool",
                                u"DELETEVALUE:HKEY_CURRENT_USER\\Software\\Tool<VALUE>Last"}));
 }
@@ -40,7 +40,7 @@ TEST_F(OldVersionTest, LeftBehindBackupSetsAndTheOldFolderAreRemoved) {
   sim.files.WriteFile(Old(u"OverwriteFileBackups\\2\\Sub\\1.bak"), "x");
   sim.files.WriteFile(Old(u"OverwriteFileBackups\\5\\1.bak"), "not this run's");
   sim.files.DeleteFile(kOldUninstaller);
-  context.Upgrade.OvFolderNumbers = u"2, 5";
+  context.upgrade.OvFolderNumbers = u"2, 5";
   install::RemoveLeftBehindBackups(context);
   EXPECT_FALSE(sim.files.Exists(kOldFolder));
   EXPECT_TRUE(
@@ -54,7 +54,7 @@ TEST_F(OldVersionTest, LeftBehindBackupSetsAndTheOldFolderAreRemoved) {
 TEST_F(OldVersionTest, BackupSetOutsideTheListStaysAndSoDoesItsParent) {
   sim.files.WriteFile(Old(u"OverwriteFileBackups\\2\\1.bak"), "x");
   sim.files.WriteFile(Old(u"OverwriteFileBackups\\7\\1.bak"), "another set");
-  context.Upgrade.OvFolderNumbers = u"2,..\\..";
+  context.upgrade.OvFolderNumbers = u"2,..\\..";
   install::RemoveLeftBehindBackups(context);
   EXPECT_FALSE(sim.files.Exists(Old(u"OverwriteFileBackups\\2")));
   EXPECT_EQ(sim.files.ReadText(Old(u"OverwriteFileBackups\\7\\1.bak")), "another set");
@@ -64,18 +64,18 @@ TEST_F(OldVersionTest, BackupSetOutsideTheListStaysAndSoDoesItsParent) {
 TEST_F(OldVersionTest, PostcopyRecordsFilesLeftInPlaceAndQueuesTheExternalProgram) {
   const Text kept = Old(u"Data\\kept.db");
   AddItem(kept, kept);
-  context.Items.upgrade_files[0].mode = install::kUpgradeViaUninstallData;
+  context.items.upgrade_files[0].mode = install::kUpgradeViaUninstallData;
   sim.files.WriteFile(InTemp(u"kvxun-if.dat"), "  " + text::ToUtf8(kept) + "  \r\n\r\n");
   context.settings.ExternalUpgradeCommand = u"C:\\Tools\\migrate.exe /quiet";
-  context.Items.run_programs.push_back({u"C:\\Program Files\\Tool 2.0\\app.exe", false, false});
+  context.items.run_programs.push_back({u"C:\\Program Files\\Tool 2.0\\app.exe", false, false});
   install::sequence::PostcopyUpgradeProcessing(context);
-  EXPECT_EQ(context.Records.CreatedFolders, (std::vector<Text>{Old(u"Data")}));
-  EXPECT_EQ(context.Records.InstalledFiles, (std::vector<Text>{kept}));
+  EXPECT_EQ(context.records.CreatedFolders, (std::vector<Text>{Old(u"Data")}));
+  EXPECT_EQ(context.records.InstalledFiles, (std::vector<Text>{kept}));
   EXPECT_FALSE(sim.files.Exists(InTemp(u"kvxun-if.dat")));
-  ASSERT_EQ(context.Items.run_programs.size(), 2u);
-  EXPECT_EQ(context.Items.run_programs[0].command,
+  ASSERT_EQ(context.items.run_programs.size(), 2u);
+  EXPECT_EQ(context.items.run_programs[0].command,
             u"C:\\Tools\\migrate.exe /quiet C:\\Program Files\\Tool 2.0");
-  EXPECT_TRUE(context.Items.run_programs[0].wait);
+  EXPECT_TRUE(context.items.run_programs[0].wait);
 }
 
 TEST_F(OldVersionTest, SourcesTheUserChangedInTheVirtualStoreAreCarriedFromThere) {
@@ -84,9 +84,9 @@ TEST_F(OldVersionTest, SourcesTheUserChangedInTheVirtualStoreAreCarriedFromThere
   AddItem(u"settings.ini", u"settings.ini");
   AddItem(u"other.ini", u"other.ini");
   install::sequence::CompleteUpgradePaths(context);
-  EXPECT_EQ(context.Items.upgrade_files[0].source, store + u"\\settings.ini");
-  EXPECT_EQ(context.Items.upgrade_files[0].target, In(u"settings.ini"));
-  EXPECT_EQ(context.Items.upgrade_files[1].source, Old(u"other.ini"));
+  EXPECT_EQ(context.items.upgrade_files[0].source, store + u"\\settings.ini");
+  EXPECT_EQ(context.items.upgrade_files[0].target, In(u"settings.ini"));
+  EXPECT_EQ(context.items.upgrade_files[1].source, Old(u"other.ini"));
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ TEST_F(PlaceFilesTest, ForwardPutsEachFileAtItsNewTargetAndRemovesTheFolder) {
   EXPECT_EQ(sim.files.ReadText(In(u"Data\\a.db")), "one");
   EXPECT_EQ(sim.files.ReadText(In(u"b.db")), "two");
   EXPECT_FALSE(sim.files.Exists(kUpgradeTemp));
-  EXPECT_EQ(context.Records.InstalledFiles, (std::vector<Text>{In(u"Data\\a.db")}));
-  EXPECT_EQ(context.Records.CreatedFolders, (std::vector<Text>{In(u"Data")}));
+  EXPECT_EQ(context.records.InstalledFiles, (std::vector<Text>{In(u"Data\\a.db")}));
+  EXPECT_EQ(context.records.CreatedFolders, (std::vector<Text>{In(u"Data")}));
   const auto events = LogEvents();
   for (const char* line :
        {" - Target folder doesn't exist - creating: C:\\Program Files\\Tool 2.0\\Data",
@@ -55,7 +55,7 @@ TEST_F(PlaceFilesTest, ReversalPutsTheFilesBackWhereTheyCameFrom) {
   EXPECT_TRUE(Place(true));
   EXPECT_EQ(sim.files.ReadText(Old(u"Sub\\a.db")), "one");
   EXPECT_FALSE(sim.files.Exists(In(u"a.db")));
-  EXPECT_TRUE(context.Records.CreatedFolders.empty()) << "the reversal records nothing";
+  EXPECT_TRUE(context.records.CreatedFolders.empty()) << "the reversal records nothing";
   EXPECT_FALSE(sim.files.Exists(kUpgradeTemp));
 }
 

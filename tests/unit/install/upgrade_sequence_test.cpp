@@ -29,7 +29,7 @@ class UpgradeSequenceTest : public SequenceFixture {
     s.OldFolder = kOld;
     s.OldUninstallDataPath = kOldData;
     s.OldUninstallCommand = u"\"" + text::Text(kOldUninstaller) + u"\" " + text::Text(kOldData);
-    context.Items.upgrade_files.push_back({u"data.db", u"data.db"});
+    context.items.upgrade_files.push_back({u"data.db", u"data.db"});
   }
 };
 

@@ -29,7 +29,6 @@ class AnimationSupport : public ::testing::Test {
   }
   bool Prepare() {
     startup::PrepareAnimationSupport(context);
-    EXPECT_EQ(context.settings.SHOWANIMATION, context.settings.AnimationAvailable);
     return context.settings.AnimationAvailable;
   }
 
@@ -84,7 +83,6 @@ TEST_F(AnimationRun, AnUnavailableAnimationStaysOffForTheWholeRun) {
   SetArguments(u"/VERYSILENT");
   EXPECT_EQ(Run(), ExitCode::kSuccess);
   EXPECT_FALSE(context->settings.AnimationAvailable);
-  EXPECT_FALSE(context->settings.SHOWANIMATION);
   EXPECT_FALSE(sim.files.Exists(u"C:\\Users\\User\\AppData\\Local\\Temp\\KVXAnimSupport.exe"));
 }
 

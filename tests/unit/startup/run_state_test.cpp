@@ -1,6 +1,7 @@
 // Decisions start-up makes before the definition is read a second time stay
 // made: the second reading restores what the definition says, not what the
 // run decided.
+#include "fileio/text_encoding.h"
 #include "tests/unit/startup/startup_fixture.h"
 
 namespace kvx::testing {
@@ -18,6 +19,11 @@ class RunStateTest : public StartupTest {
     EmbedDefinition(kDefinitionStart + program_info + kDefinitionEnd);
     SetArguments(args);
     return Run();
+  }
+  bool DataFileHas(std::u16string_view line) {
+    const auto bytes = sim.files.ReadFile(u"C:\\Program Files\\Demo App\\KVXun.dat");
+    const auto all = fileio::BytesToText(bytes, fileio::kDetect, nullptr, sim.system);
+    return all.find(std::u16string(line) + u"\r\n") != std::u16string::npos;
   }
   bool LogHas(const std::string& line) {
     return sim.files.ReadText(u"C:\\Dist\\Install Log-DemoApp.txt").find(line + "\r\n") !=
@@ -41,6 +47,12 @@ TEST_F(RunStateTest, A64BitInstallIsRefusedOn32BitWindows) {
   sim.files.SetWindows64(false);
   sim.registry.SetWindows64(false);
   EXPECT_EQ(RunWith("INSTALLAS64BIT:1\r\n", u"/VERYSILENT"), ExitCode::kWindowsNotSupported);
+}
+
+TEST_F(RunStateTest, AForcedLanguageIsTheOneTheUninstallerKeeps) {
+  EXPECT_EQ(RunWith("", u"/VERYSILENT /LANGFORCE:German"), ExitCode::kSuccess);
+  EXPECT_TRUE(DataFileHas(u"LANGUAGENAME:German"));
+  EXPECT_TRUE(DataFileHas(u"LANGUAGEFORCE:German"));
 }
 
 }  // namespace

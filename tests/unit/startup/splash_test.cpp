@@ -49,7 +49,7 @@ class SplashRun : public StartupTest {
   ExitCode RunWithSplash() {
     context.reset();
     context = std::make_unique<EngineContext>(sim.platform());
-    context->SplashWindow = &splash;
+    context->splash_window = &splash;
     return startup::RunEngine(*context);
   }
 
@@ -148,15 +148,15 @@ TEST_F(SplashTexts, LongerLinesGetSmallerFonts) {
 }
 
 TEST_F(SplashTexts, LanguageFontForTheFirstThreeFontClassesOnly) {
-  context.Language.primary_font = u"Meiryo";
-  context.Language.char_set = 128;
-  context.Language.font_mode = 1;
+  context.language.primary_font = u"Meiryo";
+  context.language.char_set = 128;
+  context.language.font_mode = 1;
   ui::ControlFont font = startup::SplashFont(context, u"Welcome to \r\nDemo App");
   EXPECT_EQ(font.name, u"Meiryo");
   EXPECT_EQ(font.char_set, 128);
   EXPECT_TRUE(font.bold);
   EXPECT_EQ(font.size, 24);
-  context.Language.font_mode = 3;
+  context.language.font_mode = 3;
   font = startup::SplashFont(context, u"Welcome to \r\nDemo App");
   EXPECT_EQ(font.name, u"Arial");
   EXPECT_EQ(font.char_set, 1);

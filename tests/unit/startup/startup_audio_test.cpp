@@ -95,7 +95,7 @@ class AudioRun : public StartupTest {
     SetArguments(arguments);
     context.reset();
     context = std::make_unique<EngineContext>(sim.platform());
-    context->SplashWindow = &splash;
+    context->splash_window = &splash;
     return startup::RunEngine(*context);
   }
   SplashCountingMedia splash{sim.media};

@@ -27,12 +27,12 @@ class DisclaimerTest : public PrerequisiteTest {
   DisclaimerTest() {
     sim.system.rc_data[ui::kTranslationResource] = ShippedTranslationResource();
     ui::LoadLanguage(context, u"ENGLISH");
-    context.DisclaimerWindow = &view;
+    context.disclaimer_window = &view;
   }
   // The inline text, or the file Licence.txt in the setup folder, of `length`
   // characters (the file's line end counts: it is read back with CR LF).
   void GiveText(size_t length, bool from_file, int16_t disclaimer_type) {
-    auto& d = context.Items.disclaimer;
+    auto& d = context.items.disclaimer;
     d = {};
     d.DISCLAIMERTYPE = disclaimer_type;
     if (from_file) {
@@ -78,7 +78,7 @@ TEST_F(DisclaimerTest, LabelOrTextBox) {
 TEST_F(DisclaimerTest, CaptionAndTexts) {
   GiveText(40, false, -1);
   Show();
-  context.Items.disclaimer.TEXTTYPE = 1;
+  context.items.disclaimer.TEXTTYPE = 1;
   Show();
   ASSERT_EQ(view.pages.size(), 2u);
   const ui::DisclaimerPage& licence = view.pages[0];
@@ -95,7 +95,7 @@ TEST_F(DisclaimerTest, CaptionAndTexts) {
 }
 
 TEST_F(DisclaimerTest, TheFileIsReadLineByLineWithItsEncoding) {
-  context.Items.disclaimer.file = u"\\Licence.txt";  // no second backslash
+  context.items.disclaimer.file = u"\\Licence.txt";  // no second backslash
   const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("A\0\r\0\n\0\xFC\0", 8);
   sim.files.WriteFile(u"C:\\Dist\\Licence.txt", utf16);
   EXPECT_EQ(Show(), ExitCode::kSuccess);
@@ -104,10 +104,10 @@ TEST_F(DisclaimerTest, TheFileIsReadLineByLineWithItsEncoding) {
 }
 
 TEST_F(DisclaimerTest, NoWindowWithoutSomethingToShow) {
-  context.Items.disclaimer.file = u"Missing.txt";
-  context.Items.disclaimer.text = u"Inline text\r\n";  // a named file wins over it
+  context.items.disclaimer.file = u"Missing.txt";
+  context.items.disclaimer.text = u"Inline text\r\n";  // a named file wins over it
   EXPECT_EQ(Show(), ExitCode::kSuccess);
-  context.Items.disclaimer = {};
+  context.items.disclaimer = {};
   EXPECT_EQ(Show(), ExitCode::kSuccess);
   GiveText(100, false, -1);
   context.settings.RunMode = RunMode::kPassive;

@@ -56,8 +56,8 @@ TEST_F(InstallStartTest, ProgramFilesItselfGetsTheProgramsSubfolder) {
 TEST_F(InstallStartTest, CreatedFolderAndItsParentsAreRecordedDeepestFirst) {
   EXPECT_EQ(Start(u"D:\\Apps\\Deep\\Tool"), ExitCode::kSuccess);
   EXPECT_TRUE(sim.files.IsFolder(u"D:\\Apps\\Deep\\Tool"));
-  EXPECT_TRUE(context.Records.WizardCreatedProgramFolder);
-  EXPECT_EQ(context.Records.ParentFolders,
+  EXPECT_TRUE(context.records.WizardCreatedProgramFolder);
+  EXPECT_EQ(context.records.ParentFolders,
             (std::vector<text::Text>{u"D:\\Apps\\Deep", u"D:\\Apps"}));
 }
 
@@ -107,14 +107,14 @@ TEST_F(InstallStartTest, RestartAndEndProgramOfUnattendedRuns) {
     const text::Text folder = u"D:\\Tool" + text::FromInt(++n);
     const text::Text program = folder + u"\\app.exe";
     w.processes.AddProgram(program, 0);
-    context.Items.install_items[1].target_path = program;
+    context.items.install_items[1].target_path = program;
     const size_t starts_before = w.processes.starts().size();
     context.settings.RunMode = c.mode;
     context.settings.REBOOT = c.reboot;
     context.settings.CommandArgs = c.args;
     context.settings.OPENPROGRAM = program;
     context.settings.ExitCode = ExitCode::kSuccess;
-    context.Records = {};
+    context.records = {};
     RecordingView view;
     view.answer = true;
     EXPECT_EQ(Start(folder, c.mode == RunMode::kInteractive ? &view : nullptr), c.code)

@@ -46,7 +46,7 @@ class PassiveRun : public SequenceFixture {
     sim.system.rc_data[ui::kTranslationResource] = ShippedTranslationResource();
     ui::LoadLanguage(context, u"ENGLISH");
     context.settings.RunMode = RunMode::kPassive;
-    context.InstallingNoticeWindow = &notice;
+    context.installing_notice_window = &notice;
   }
 
   std::optional<ExitCode> Start() {
@@ -83,7 +83,7 @@ TEST(InstallingNotice, PassiveRunShowsTheTranslatedNoticeUntilTheEnd) {
     EXPECT_EQ(run.notice.caption, c.caption);
     EXPECT_EQ(run.notice.text, c.text);
     EXPECT_EQ(run.notice.closes, 1);
-    EXPECT_FALSE(run.context.InstallingNoticeShown);
+    EXPECT_FALSE(run.context.installing_notice_shown);
     EXPECT_TRUE(run.sim.files.Exists(Text(PassiveRun::kProgram) + u"\\app.exe"));
   }
 }
@@ -101,9 +101,9 @@ TEST(InstallingNotice, VerySilentAndInteractiveRunsDoNotShowIt) {
 
 TEST(InstallingNotice, WithoutAWindowPassiveRunsInstallAsBefore) {
   PassiveRun run;
-  run.context.InstallingNoticeWindow = nullptr;
+  run.context.installing_notice_window = nullptr;
   EXPECT_EQ(run.Start(), ExitCode::kSuccess);
-  EXPECT_FALSE(run.context.InstallingNoticeShown);
+  EXPECT_FALSE(run.context.installing_notice_shown);
 }
 
 TEST(InstallingNotice, ClosedBeforeTheFatalMessage) {

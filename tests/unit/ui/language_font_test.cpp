@@ -62,7 +62,7 @@ TEST_F(ControlFontTest, SystemFontFollowsTheWindowsVersion) {
 }
 
 TEST_F(ControlFontTest, LanguageFontKeepsSizeAndCharacterSet) {
-  context.Language.fallback_font = u"宋体";
+  context.language.fallback_font = u"宋体";
   ControlFont font = ApplyLanguageFont(context, 9, 12, true, u"微软雅黑", 134);
   EXPECT_EQ(font.name, u"微软雅黑");
   EXPECT_EQ(font.fallback, u"宋体");
@@ -70,7 +70,7 @@ TEST_F(ControlFontTest, LanguageFontKeepsSizeAndCharacterSet) {
   EXPECT_TRUE(font.bold);
   EXPECT_EQ(font.char_set, 134);
   EXPECT_EQ(ApplyLanguageFont(context, 9, 0, false, u"ARIAL", 1).size, 9);
-  context.Language.fallback_font.clear();
+  context.language.fallback_font.clear();
   EXPECT_EQ(ApplyLanguageFont(context, 9, 0, false, u"Tahoma", 1).fallback, u"ARIAL");
 }
 

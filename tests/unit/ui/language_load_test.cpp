@@ -65,20 +65,20 @@ TEST_F(LanguageLoadTest, AutomaticChoiceFromTheUserInterfaceLanguage) {
   };
   for (const auto& c : cases) {
     Load(c.ui_language);
-    EXPECT_EQ(context.Language.name, c.name) << std::hex << c.ui_language;
-    EXPECT_EQ(context.Language.english_in_use, c.english) << std::hex << c.ui_language;
+    EXPECT_EQ(context.language.name, c.name) << std::hex << c.ui_language;
+    EXPECT_EQ(context.language.english_in_use, c.english) << std::hex << c.ui_language;
   }
 }
 
 TEST_F(LanguageLoadTest, LoadsTheChosenSeriesAndIdentity) {
   Load(0x0407);
-  EXPECT_EQ(context.Language.series, 6000);
+  EXPECT_EQ(context.language.series, 6000);
   EXPECT_EQ(LangText(context, 18), u"Ja");
   EXPECT_EQ(LangText(context, 103), u"");
   EXPECT_EQ(context.language_name, u"GERMAN");
   Load(0x0419);
-  EXPECT_EQ(context.Language.font_mode, 1);
-  EXPECT_EQ(context.Language.char_set, 204);
+  EXPECT_EQ(context.language.font_mode, 1);
+  EXPECT_EQ(context.language.char_set, 204);
   EXPECT_EQ(LangText(context, 18), u"Да");
 }
 
@@ -94,26 +94,26 @@ TEST_F(LanguageLoadTest, RequestedNameIgnoresCaseAndUnknownNamesChooseAutomatica
   };
   for (const auto& c : cases) {
     Load(0x040C, c.requested);
-    EXPECT_EQ(context.Language.name, c.name) << text::ToUtf8(c.requested);
-    EXPECT_EQ(context.Language.english_in_use, c.english) << text::ToUtf8(c.requested);
+    EXPECT_EQ(context.language.name, c.name) << text::ToUtf8(c.requested);
+    EXPECT_EQ(context.language.english_in_use, c.english) << text::ToUtf8(c.requested);
   }
 }
 
 TEST_F(LanguageLoadTest, MissingFontsUseTheFallbackOrGiveWayToEnglish) {
   Load(0x0804);
-  EXPECT_EQ(context.Language.primary_font, u"微软雅黑");
-  EXPECT_EQ(context.Language.fallback_font, u"宋体");
+  EXPECT_EQ(context.language.primary_font, u"微软雅黑");
+  EXPECT_EQ(context.language.fallback_font, u"宋体");
 
   fonts.Uninstall(u"微软雅黑");
   fonts.AddAlias(u"宋体", u"SimSun");
   Load(0x0804);
-  EXPECT_EQ(context.Language.name, u"CHINESE (SIMPLIFIED)");
-  EXPECT_EQ(context.Language.primary_font, u"宋体");
+  EXPECT_EQ(context.language.name, u"CHINESE (SIMPLIFIED)");
+  EXPECT_EQ(context.language.primary_font, u"宋体");
 
   fonts.Uninstall(u"宋体");
   Load(0x0804);
-  EXPECT_EQ(context.Language.name, u"ENGLISH");
-  EXPECT_TRUE(context.Language.english_in_use);
+  EXPECT_EQ(context.language.name, u"ENGLISH");
+  EXPECT_TRUE(context.language.english_in_use);
   EXPECT_EQ(LangText(context, 18), u"Yes");
 }
 

@@ -34,11 +34,11 @@ class MissingRequirementControllerTest : public PrerequisiteTest {
  protected:
   MissingRequirementControllerTest() {
     for (int n : {10, 11, 20, 21, 25, 28, 33, 73, 74, 75, 76, 77, 78, 79, 80, 86, 100, 101}) {
-      context.Language.texts[n] = u"T" + text::FromInt(n) + u" %1";
+      context.language.texts[n] = u"T" + text::FromInt(n) + u" %1";
     }
-    context.Language.texts[20] = u" Please wait.%1";
-    context.Language.texts[101] = u"Go & download";
-    context.Language.english_in_use = false;
+    context.language.texts[20] = u" Please wait.%1";
+    context.language.texts[101] = u"Go & download";
+    context.language.english_in_use = false;
     auto& p = Add(u"Runtime");
     p.file_checks = {u"C:\\Marker\\ok.txt"};
     p.failed = true;
@@ -47,7 +47,7 @@ class MissingRequirementControllerTest : public PrerequisiteTest {
     data.web_page = u"https://vendor.example/runtime";
     data.download_list = u"RUNTIME";
     data.download_root = u"https://root.example/list.dat";
-    context.MissingRequirementWindow = &view;
+    context.missing_requirement_window = &view;
     web.browser = u"C:\\Browser\\browser.exe";
   }
   void AddModule(std::function<void()> effect = {}) {
@@ -131,7 +131,7 @@ TEST_F(MissingRequirementControllerTest, ScreenTextsPerAction) {
   EXPECT_EQ(download.install_button, u"T100 %1");
 
   data.action = 4;
-  context.Language.name = u"JAPANESE";
+  context.language.name = u"JAPANESE";
   const auto included = MissingRequirementController(context, data, &view).screen();
   EXPECT_EQ(included.line2, u"T86 %1");
   EXPECT_FALSE(included.line3_visible);
@@ -181,7 +181,7 @@ TEST_F(MissingRequirementControllerTest, SuccessfulDownloadReturnsToStartUp) {
   EXPECT_FALSE(LastStart().elevate);
   EXPECT_EQ(sim.ui.shown.back().message, u"T79 %1");
   EXPECT_EQ(view.closed, 1);
-  EXPECT_FALSE(context.Blocks.prerequisites[0].failed);
+  EXPECT_FALSE(context.blocks.prerequisites[0].failed);
 }
 
 TEST_F(MissingRequirementControllerTest, StandardUserHandsArgumentsOverInAFile) {
@@ -210,7 +210,7 @@ TEST_F(MissingRequirementControllerTest, DownloadThatDoesNotHelpEndsWith18) {
 
 TEST_F(MissingRequirementControllerTest, DownloaderThatCannotStartEndsWith17) {
   sim.files.WriteFile(std::u16string(kPrerequisiteTemp) + u"\\KVXIU.exe", "x");  // present, not startable
-  context.Language.english_in_use = true;
+  context.language.english_in_use = true;
   EXPECT_EQ(Press(MissingRequirementButton::kDownloadInstall, 3), ExitCode::kComponentMissing);
   EXPECT_EQ(sim.ui.shown.back().message,
             u"Error: Could not run the downloader.  You must manually download and install this "
@@ -230,7 +230,7 @@ TEST_F(MissingRequirementControllerTest, IncludedInstallerOutcomes) {
   EXPECT_TRUE(LogHasNotInstalledLine());
 
   sim.processes.AddProgram(u"C:\\Dist\\two.exe", 0);
-  context.Language.english_in_use = true;
+  context.language.english_in_use = true;
   EXPECT_EQ(Press(MissingRequirementButton::kDownloadInstall, 4),
             ExitCode::kComponentInstallerFailed);
   EXPECT_EQ(sim.ui.shown.back().message,

@@ -14,7 +14,7 @@ TEST_F(PrerequisiteTest, MissingRequirementLookPerFontClass) {
   };
   const Case cases[] = {{0, 11, 11, 10, 11, 10}, {1, 12, 12, 11, 12, 11}, {2, 12, 12, 12, 12, 12}};
   for (const Case& c : cases) {
-    context.Language.font_mode = c.font_mode;
+    context.language.font_mode = c.font_mode;
     const ui::MissingRequirementLook look = ui::LookOfMissingRequirement(context);
     EXPECT_EQ(look.title.size, c.title) << c.font_mode;
     EXPECT_TRUE(look.title.bold);

@@ -58,7 +58,7 @@ class NoticeShowTest : public PrerequisiteTest {
 };
 
 TEST_F(NoticeShowTest, TheWindowAnswers) {
-  context.SecondaryWindows = &windows;
+  context.secondary_windows = &windows;
   windows.answer.result = 7;
   EXPECT_EQ(Show(NoticeButtons::kYesNo), 7);
   ASSERT_EQ(windows.notices.size(), 1u);
@@ -68,7 +68,7 @@ TEST_F(NoticeShowTest, TheWindowAnswers) {
 }
 
 TEST_F(NoticeShowTest, EngineMessagesUseTheWindowWithOneOkButton) {
-  context.SecondaryWindows = &windows;
+  context.secondary_windows = &windows;
   ShowMessage(context, u"Something happened.");
   ASSERT_EQ(windows.notices.size(), 1u);
   const ui::NoticeBox& box = windows.notices[0];
@@ -107,8 +107,8 @@ TEST_F(NoticeShowTest, WithoutWindowsTheSystemBoxStandsIn) {
 }
 
 TEST_F(NoticeShowTest, BeforeALanguageIsLoadedTheSystemBoxShowsTheMessage) {
-  context.Language = ui::LanguageState{};
-  context.SecondaryWindows = &windows;
+  context.language = ui::LanguageState{};
+  context.secondary_windows = &windows;
   ShowMessage(context, u"Early message.");
   EXPECT_TRUE(windows.notices.empty());
   ASSERT_EQ(sim.ui.shown.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(NoticeShowTest, BeforeALanguageIsLoadedTheSystemBoxShowsTheMessage) {
 }
 
 TEST_F(NoticeShowTest, OkWithoutTheNoRestartTickRestartsWindows) {
-  context.SecondaryWindows = &windows;
+  context.secondary_windows = &windows;
   NoticeRequest request;
   request.restart_question = true;
   const std::pair<bool, ExitCode> cases[] = {{false, ExitCode::kRestartNeeded},
@@ -132,7 +132,7 @@ TEST_F(NoticeShowTest, OkWithoutTheNoRestartTickRestartsWindows) {
 }
 
 TEST_F(NoticeShowTest, CreateFolderQuestion) {
-  context.SecondaryWindows = &windows;
+  context.secondary_windows = &windows;
   windows.create = false;
   EXPECT_FALSE(ui::AskCreateFolder(context));
   ASSERT_EQ(windows.questions.size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(NoticeShowTest, CreateFolderQuestion) {
   EXPECT_EQ(question.yes, u"Yes");
   EXPECT_EQ(question.no, u"No");
 
-  context.SecondaryWindows = nullptr;
+  context.secondary_windows = nullptr;
   sim.ui.answers = {6};
   EXPECT_TRUE(ui::AskCreateFolder(context));
   ASSERT_EQ(sim.ui.shown.size(), 1u);
@@ -154,7 +154,7 @@ TEST_F(NoticeShowTest, CreateFolderQuestion) {
 
 TEST_F(NoticeShowTest, FolderChooser) {
   EXPECT_EQ(ui::ChooseFolder(context, u"C:\\Apps"), std::nullopt);
-  context.SecondaryWindows = &windows;
+  context.secondary_windows = &windows;
   windows.chosen = u"D:\\Tools";
   EXPECT_EQ(ui::ChooseFolder(context, u"C:\\Apps"), std::optional<Text>(u"D:\\Tools"));
   EXPECT_EQ(windows.chooser_title, u"Choose Folder");

@@ -63,9 +63,9 @@ class PatchTest : public SequenceFixture {
     s.VERSION = u" 1.1";
     s.DefaultInstallFolder = kOwnFolder;
     context.folders.ProgramFolder = kOwnFolder;
-    context.Language.name = u"ENGLISH";
-    context.Language.texts = ui::ReadSeries(ShippedTranslationLines(), 1000).value();
-    context.SecondaryWindows = &secondary;
+    context.language.name = u"ENGLISH";
+    context.language.texts = ui::ReadSeries(ShippedTranslationLines(), 1000).value();
+    context.secondary_windows = &secondary;
   }
 
   void FindProgram() {
@@ -274,8 +274,8 @@ TEST_F(PatchTest, RestartRules) {
 TEST_F(PatchTest, InteractiveNextShowsTheLicenceFirst) {
   FindProgram();
   AnsweringDisclaimer disclaimer;
-  context.DisclaimerWindow = &disclaimer;
-  context.Items.disclaimer.text = u"Use at your own risk.";
+  context.disclaimer_window = &disclaimer;
+  context.items.disclaimer.text = u"Use at your own risk.";
   disclaimer.choice = ui::DisclaimerChoice::kCancel;
   EXPECT_EQ(LoadAndNext(), ExitCode::kCancelled);
   EXPECT_EQ(disclaimer.runs, 1);
@@ -333,7 +333,7 @@ TEST_F(PatchTest, CancelAndCloseBoxWaitWhileThePatchIsApplied) {
 
 TEST_F(PatchTest, FirstActivationUnloadsTheSplash) {
   CountingSplash splash;
-  context.SplashWindow = &splash;
+  context.splash_window = &splash;
   controller.OnActivate();
   controller.OnActivate();
   EXPECT_EQ(splash.closes, 1);
@@ -348,7 +348,7 @@ TEST_F(PatchTest, AltF12MessageNamesThePatchLog) {
 
 TEST_F(PatchTest, HandOverShowsTheWindowOrRunsNextDirectly) {
   FindProgram();
-  context.PatchWindow = &view;
+  context.patch_window = &view;
   view.script = [](ui::PatchEvents& events) { events.OnNext(); };
   EXPECT_EQ(HandOver(), ExitCode::kSuccess);
   EXPECT_EQ(view.shown, 1);
@@ -358,8 +358,8 @@ TEST_F(PatchTest, HandOverShowsTheWindowOrRunsNextDirectly) {
 
 TEST_F(PatchTest, UnattendedHandOverUnloadsTheSplashAndRunsNext) {
   CountingSplash splash;
-  context.SplashWindow = &splash;
-  context.PatchWindow = &view;
+  context.splash_window = &splash;
+  context.patch_window = &view;
   context.settings.RunMode = RunMode::kVerySilent;
   EXPECT_EQ(HandOver(), ExitCode::kNothingToPatch);
   EXPECT_EQ(splash.closes, 1);
@@ -371,7 +371,7 @@ TEST_F(PatchTest, UnattendedHandOverUnloadsTheSplashAndRunsNext) {
 }
 
 TEST_F(PatchTest, HandOverClosedWindowWithoutEventEndsWith0) {
-  context.PatchWindow = &view;
+  context.patch_window = &view;
   EXPECT_EQ(HandOver(), ExitCode::kSuccess);
   view.script = [](ui::PatchEvents& events) { events.OnCloseBox(); };
   EXPECT_EQ(HandOver(), ExitCode::kCancelled);

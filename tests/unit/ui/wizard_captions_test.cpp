@@ -105,13 +105,13 @@ TEST_F(WizardCaptionsTest, UncheckedAllUsersBoxMovesTheShortcutsToTheCurrentUser
   context.settings.LinkScope = u"ALL";
   definition::LinkItem link;
   link.location = u"DESKTOPALL";
-  context.Items.links.push_back(link);
+  context.items.links.push_back(link);
   controller.Load();
   controller.ShowInstalling();  // the folder checks passed
-  EXPECT_EQ(context.Items.links[0].location, u"DESKTOPALL");
+  EXPECT_EQ(context.items.links[0].location, u"DESKTOPALL");
   controller.OnCheck(&ui::WizardPage::all_users, false);
   controller.ShowInstalling();
-  EXPECT_EQ(context.Items.links[0].location, u"DESKTOPUSER");
+  EXPECT_EQ(context.items.links[0].location, u"DESKTOPUSER");
 }
 
 TEST_F(WizardCaptionsTest, AboutButtonShowsTheBuilderVersion) {
@@ -169,7 +169,7 @@ TEST_F(WizardCaptionsTest, LookCarriesButtonsFontsPicturesAndExtras) {
   s.SHOWANIMATION = true;
   context.system.OsMajor = 6;
   context.system.OsMinor = 1;
-  context.Language.name = u"GERMAN";
+  context.language.name = u"GERMAN";
   const ui::WizardLook look = ui::BuildWizardLook(context);
   EXPECT_EQ(look.left_file, u"D:\\Dist\\left.bmp");
   EXPECT_EQ(look.small_file, u"");
@@ -200,7 +200,7 @@ class RecordingSplash : public ui::SplashView {
 
 TEST_F(WizardCaptionsTest, FirstLoadClosesTheSplash) {
   RecordingSplash splash;
-  context.SplashWindow = &splash;
+  context.splash_window = &splash;
   controller.Load();
   controller.Load();
   EXPECT_EQ(splash.closed, 1);

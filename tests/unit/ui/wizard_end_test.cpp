@@ -23,11 +23,11 @@ class WizardEndTest : public WizardTest {
 };
 
 TEST_F(WizardEndTest, CancelBeforeInstallingEndsWith22OnEveryScreen) {
-  context.Items.disclaimer.text = u"Terms\r\n";
+  context.items.disclaimer.text = u"Terms\r\n";
   definition::FileAssociation association;
   association.extension = u".abc";
   association.user_choice = true;
-  context.Blocks.file_associations.push_back(association);
+  context.blocks.file_associations.push_back(association);
   for (int screen = 1; screen <= 3; ++screen) {
     ui::WizardController wizard(context, &view);
     wizard.Load();

@@ -72,9 +72,9 @@ class WizardTest : public SequenceFixture {
     auto& s = context.settings;
     s.RunMode = RunMode::kInteractive;
     s.WizardStyle = u"WIZARD1";
-    context.Language.name = u"ENGLISH";
-    context.Language.texts = ui::ReadSeries(ShippedTranslationLines(), 1000).value();
-    context.SecondaryWindows = &secondary;
+    context.language.name = u"ENGLISH";
+    context.language.texts = ui::ReadSeries(ShippedTranslationLines(), 1000).value();
+    context.secondary_windows = &secondary;
   }
 
   // The exit code when the action ended setup; nullopt when it returned.
@@ -90,8 +90,8 @@ class WizardTest : public SequenceFixture {
   // Another install of the same program, into its own folder.
   void InstallInto(const text::Text& folder) {
     context.settings.DefaultInstallFolder = folder;
-    context.Items.install_items[1].target_path = folder + u"\\app.exe";
-    context.Records = {};
+    context.items.install_items[1].target_path = folder + u"\\app.exe";
+    context.records = {};
   }
   bool Installed() { return sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\app.exe"); }
   void ClearMessages() {

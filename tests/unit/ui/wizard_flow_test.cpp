@@ -12,8 +12,8 @@ class WizardFlowTest : public WizardTest {
     association.extension = extension;
     association.program = u"<PROGRAMFOLDER>\\app.exe";
     association.user_choice = user_choice;
-    context.Blocks.file_associations.push_back(association);
-    context.Blocks.any_user_choice = context.Blocks.any_user_choice || user_choice;
+    context.blocks.file_associations.push_back(association);
+    context.blocks.any_user_choice = context.blocks.any_user_choice || user_choice;
   }
 };
 
@@ -43,7 +43,7 @@ TEST_F(WizardFlowTest, WithoutOptionalScreensNextInstallsAndShowsTheFinishScreen
 }
 
 TEST_F(WizardFlowTest, LicenceAndAssociationScreensWithBackAndAgreement) {
-  context.Items.disclaimer.text = u"Terms of use\r\n";
+  context.items.disclaimer.text = u"Terms of use\r\n";
   AddAssociation(u".abc", true);
   AddAssociation(u".ghi", false);
   AddAssociation(u".def", true);
@@ -91,7 +91,7 @@ TEST_F(WizardFlowTest, LicenceAndAssociationScreensWithBackAndAgreement) {
   controller.OnAssociationCheck(1, false);
   EXPECT_EQ(Next(), std::nullopt);
   EXPECT_TRUE(Installed());
-  const auto& associations = context.Blocks.file_associations;
+  const auto& associations = context.blocks.file_associations;
   EXPECT_EQ(associations[0].extension, u".abc");
   EXPECT_EQ(associations[1].extension, u".ghi");
   EXPECT_EQ(associations[2].extension, u".def<DISABLEDBYUSER>");
@@ -131,9 +131,9 @@ TEST_F(WizardFlowTest, TitlesBreakAfterShortNamesOnly) {
   };
   for (const auto& c : cases) {
     context.settings.NAME = c.name;
-    context.Items.disclaimer.text = u"Read me\r\n";
-    context.Items.disclaimer.TEXTTYPE = c.text_type;
-    context.Blocks.file_associations.clear();
+    context.items.disclaimer.text = u"Read me\r\n";
+    context.items.disclaimer.TEXTTYPE = c.text_type;
+    context.blocks.file_associations.clear();
     AddAssociation(u".abc", true);
     RecordingWizardView pages;
     ui::WizardController wizard(context, &pages);
@@ -149,14 +149,14 @@ TEST_F(WizardFlowTest, TitlesBreakAfterShortNamesOnly) {
 TEST_F(WizardFlowTest, LicenceFileIsReadFromTheSetupFolder) {
   const uint8_t utf16[] = {0xFF, 0xFE, 'O', 0, 'n', 0, 'e', 0, '\r', 0, '\n', 0, 'T', 0, 'w', 0, 'o', 0};
   sim.files.WriteFile(u"D:\\Dist\\licence.txt", std::vector<uint8_t>(std::begin(utf16), std::end(utf16)));
-  context.Items.disclaimer.file = u"licence.txt";
+  context.items.disclaimer.file = u"licence.txt";
   controller.Load();
   EXPECT_EQ(Next(), std::nullopt);
   EXPECT_EQ(view.last().info_text, u"One\r\nTwo\r\n");
 }
 
 TEST_F(WizardFlowTest, MissingOrUnreadableLicenceFileEndsWith26) {
-  context.Items.disclaimer.file = u"\\licence.txt";
+  context.items.disclaimer.file = u"\\licence.txt";
   controller.Load();
   EXPECT_EQ(Next(), ExitCode::kLicenceUnreadable);
   ASSERT_EQ(Messages().size(), 1u);

@@ -111,7 +111,7 @@ TEST_F(WizardFolderTest, StandardUserIsWarnedOutsideProgramFiles) {
   context.folders.PerUserBaseFolder = u"C:\\Users\\ann\\AppData\\Local\\Programs";
   controller.Load();
   for (const auto& c : cases) {
-    context.Language.english_in_use = c.english;
+    context.language.english_in_use = c.english;
     context.account.AdminTreatedAsNonAdmin = c.treated_as_standard;
     ClearMessages();
     Change(std::nullopt);

@@ -10,7 +10,7 @@ class WizardHandOverTest : public WizardTest {
 };
 
 TEST_F(WizardHandOverTest, InteractiveRunShowsTheWizard) {
-  context.WizardWindow = &view;
+  context.wizard_window = &view;
   view.script = [](ui::WizardEvents& events) { events.OnNext(); };
   EXPECT_EQ(HandOver(), ExitCode::kSuccess);
   EXPECT_TRUE(context.settings.FormLoaded);
@@ -24,7 +24,7 @@ TEST_F(WizardHandOverTest, InteractiveRunShowsTheWizard) {
 // An upgrade becomes run-time type "Patch" but is not a declared patch: the
 // wizard, not the patch window, offers it.
 TEST_F(WizardHandOverTest, AnUpgradeIsOfferedByTheWizard) {
-  context.WizardWindow = &view;
+  context.wizard_window = &view;
   auto& s = context.settings;
   s.DeclaredType = s.RunTimeType = u"ApplicationWithUpgradeSupport";
   s.FoundVersion = u"Tool 1.0";
@@ -36,7 +36,7 @@ TEST_F(WizardHandOverTest, AnUpgradeIsOfferedByTheWizard) {
 }
 
 TEST_F(WizardHandOverTest, CloseBoxCancels) {
-  context.WizardWindow = &view;
+  context.wizard_window = &view;
   view.script = [](ui::WizardEvents& events) { events.OnCancel(); };
   EXPECT_EQ(HandOver(), ExitCode::kCancelled);
 }
@@ -44,7 +44,7 @@ TEST_F(WizardHandOverTest, CloseBoxCancels) {
 TEST_F(WizardHandOverTest, WithoutWindowOrWizardStyleTheRunEnds) {
   EXPECT_EQ(HandOver(), ExitCode::kSuccess);
   EXPECT_FALSE(context.settings.FormLoaded);
-  context.WizardWindow = &view;
+  context.wizard_window = &view;
   context.settings.WizardStyle = u"NONE";
   EXPECT_EQ(HandOver(), ExitCode::kSuccess);
   EXPECT_EQ(view.shown, 0);
@@ -52,7 +52,7 @@ TEST_F(WizardHandOverTest, WithoutWindowOrWizardStyleTheRunEnds) {
 }
 
 TEST_F(WizardHandOverTest, UnattendedRunsInstallWithoutTheWindow) {
-  context.WizardWindow = &view;
+  context.wizard_window = &view;
   context.settings.RunMode = RunMode::kVerySilent;
   EXPECT_EQ(HandOver(), ExitCode::kSuccess);
   EXPECT_EQ(view.shown, 0);

@@ -22,8 +22,8 @@ class AddRemoveRemovalTest : public UninstallFixture {
     install::ChooseUninstallDataFile(context);
     install::WriteAddRemoveEntry(context);
     ASSERT_TRUE(install::WriteUninstallData(context));
-    sim.system.module_file_name = context.Records.UninstallerPath;
-    sim.files.WriteFile(context.Records.UninstallerPath, "MZ");
+    sim.system.module_file_name = context.records.UninstallerPath;
+    sim.files.WriteFile(context.records.UninstallerPath, "MZ");
   }
 
   bool EntryIn(RegistryView view) const {
@@ -33,8 +33,8 @@ class AddRemoveRemovalTest : public UninstallFixture {
 
   uninstaller::UninstallExit Uninstall() {
     return uninstaller::RunUninstaller(
-        sim.platform(), u"\"" + context.Records.UninstallerPath + u"\" " +
-                            context.Records.UninstallDataPath + u" /AUTO");
+        sim.platform(), u"\"" + context.records.UninstallerPath + u"\" " +
+                            context.records.UninstallDataPath + u" /AUTO");
   }
 };
 
@@ -49,7 +49,7 @@ TEST_F(AddRemoveRemovalTest, UninstallRemovesTheEntryInTheViewItWasWrittenIn) {
       {"32-bit install", false, false, RegistryView::k32},
   };
   for (const auto& c : cases) {
-    context.Records.UninstallRegistryLines.clear();
+    context.records.UninstallRegistryLines.clear();
     context.account.InstallScope = 1;
     context.settings.INSTALLAS64BIT = c.install64;
     context.settings.PROCESSREGISTRYAS64BIT = c.statements64;
@@ -59,7 +59,7 @@ TEST_F(AddRemoveRemovalTest, UninstallRemovesTheEntryInTheViewItWasWrittenIn) {
     EXPECT_EQ(Uninstall(), uninstaller::UninstallExit::kComplete) << c.name;
     EXPECT_FALSE(EntryIn(c.entry_view))
         << c.name;
-    EXPECT_FALSE(sim.files.Exists(context.Records.UninstallDataPath)) << c.name;
+    EXPECT_FALSE(sim.files.Exists(context.records.UninstallDataPath)) << c.name;
   }
 }
 
