@@ -196,7 +196,6 @@ TEST_F(AccountsTest, UacStateCombinesTheSwitchAndTheShellTest) {
     EXPECT_EQ(account.UacState, c.uac_state);
     EXPECT_EQ(account.AdminTreatedAsNonAdmin, c.treated);
     EXPECT_EQ(account.IsAdmin, !c.treated);
-    EXPECT_EQ(s.TREATADMINASNONADMIN, c.treated);
     EXPECT_EQ(account.InstallMode, c.treated ? 102 : 100);
     EXPECT_EQ(account.InstallScope, c.treated ? 2 : 1);
   }

@@ -1,6 +1,7 @@
 #include "checks/accounts.h"
 #include "checks/impersonation.h"
 #include "checks/launch_method.h"
+#include "core/run_decisions.h"
 #include "core/run_end.h"
 #include "tests/unit/checks/accounts_fixture.h"
 
@@ -144,7 +145,7 @@ TEST(EndProgramLaunch, MethodFollowsSwitchesAccountAndUac) {
     world.context.system.OsMajor = c.os_major;
     SCOPED_TRACE(c.name);
     EXPECT_EQ(checks::EndProgramLaunchMethod(world.context, c.program_wants_admin), c.method);
-    EXPECT_EQ(s.REQUIRESELEVATEDADMIN, c.requires_elevated_after);
+    EXPECT_EQ(RequiresElevatedAdmin(s), c.requires_elevated_after);
   }
 }
 

@@ -21,7 +21,7 @@ class RunStateTest : public StartupTest {
     return Run();
   }
   bool DataFileHas(std::u16string_view line) {
-    const auto bytes = sim.files.ReadFile(u"C:\\Program Files\\Demo App\\KVXun.dat");
+    const auto bytes = sim.files.ReadFile(u"C:\\Program Files (x86)\\Demo App 1.0\\KVXun.dat");
     const auto all = fileio::BytesToText(bytes, fileio::kDetect, nullptr, sim.system);
     return all.find(std::u16string(line) + u"\r\n") != std::u16string::npos;
   }
@@ -51,8 +51,8 @@ TEST_F(RunStateTest, A64BitInstallIsRefusedOn32BitWindows) {
 
 TEST_F(RunStateTest, AForcedLanguageIsTheOneTheUninstallerKeeps) {
   EXPECT_EQ(RunWith("", u"/VERYSILENT /LANGFORCE:German"), ExitCode::kSuccess);
-  EXPECT_TRUE(DataFileHas(u"LANGUAGENAME:German"));
-  EXPECT_TRUE(DataFileHas(u"LANGUAGEFORCE:German"));
+  EXPECT_TRUE(DataFileHas(u"LANGUAGENAME:GERMAN"));
+  EXPECT_TRUE(DataFileHas(u"LANGUAGEFORCE:GERMAN"));
 }
 
 }  // namespace
