@@ -53,6 +53,19 @@ one_file_distribution() {
   : >"$dist/bp-kvxsetflag.dat"
 }
 
+# uninstall_entry KEY VIEW PATTERN: runs the UninstallString of the Add/Remove
+# entry KEY in VIEW with /AUTO and waits until no process matching PATTERN (the
+# uninstaller and its clean-up copy) is left. Sets UNINSTALL_EXIT.
+uninstall_entry() {
+  local command
+  command="$(reg_data "$1" "$2" UninstallString)"
+  [ -n "$command" ] || fail "no Add/Remove entry to uninstall: $1"
+  printf '@echo off\r\n%s /AUTO\r\necho EXIT=%%ERRORLEVEL%%\r\n' "$command" >"$WORK/uninstall.bat"
+  wine cmd /c "$(drive_c_path "$WORK/uninstall.bat")" >"$WORK/uninstall.out" 2>&1 </dev/null || true
+  UNINSTALL_EXIT="$(tr -d '\r' <"$WORK/uninstall.out" | sed -n 's/^EXIT=\([0-9-]*\)$/\1/p')"
+  for _ in $(seq 50); do pgrep -f "$3" >/dev/null || break; sleep 0.2; done
+}
+
 ensure_shared_dlls_key() {
   local view
   for view in 32 64; do

@@ -82,15 +82,7 @@ kill_setup_when() {
   note "killed Setup.exe at $what ($(find "$BULK" -type f 2>/dev/null | wc -l) bulk files)"
 }
 
-uninstall() {
-  local command
-  command="$(reg_data "$UNINSTALL_KEY\\$NAME 1.0" 32 UninstallString)"
-  [ -n "$command" ] || fail "no Add/Remove entry to uninstall"
-  printf '@echo off\r\n%s /AUTO\r\necho EXIT=%%ERRORLEVEL%%\r\n' "$command" >"$WORK/uninstall.bat"
-  wine cmd /c "$(drive_c_path "$WORK/uninstall.bat")" >"$WORK/uninstall.out" 2>&1 </dev/null || true
-  UNINSTALL_EXIT="$(tr -d '\r' <"$WORK/uninstall.out" | sed -n 's/^EXIT=\([0-9-]*\)$/\1/p')"
-  for _ in $(seq 50); do pgrep -f 'KVXUnCleanup|Uninstall-KVXKilled' >/dev/null || break; sleep 0.2; done
-}
+uninstall() { uninstall_entry "$UNINSTALL_KEY\\$NAME 1.0" 32 'KVXUnCleanup|Uninstall-KVXKilled'; }
 
 prepare_system
 snapshot before

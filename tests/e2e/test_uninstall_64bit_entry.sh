@@ -21,11 +21,8 @@ assert_file "$folder/app.txt" "file of the 64-bit install"
 assert_reg "$key" 64 DisplayName "$name 1.0"
 assert_no_reg_key "$key" 32
 
-command="$(reg_data "$key" 64 UninstallString)"
-printf '@echo off\r\n%s /AUTO\r\necho EXIT=%%ERRORLEVEL%%\r\n' "$command" >"$WORK/uninstall.bat"
-wine cmd /c "$(drive_c_path "$WORK/uninstall.bat")" >"$WORK/uninstall.out" 2>&1 </dev/null
-grep -q 'EXIT=0' "$WORK/uninstall.out" || fail "uninstalling: $(tr -d '\r' <"$WORK/uninstall.out")"
-for _ in $(seq 50); do pgrep -f 'KVXUnCleanup|Uninstall-KVXSixtyFour' >/dev/null || break; sleep 0.2; done
+uninstall_entry "$key" 64 'KVXUnCleanup|Uninstall-KVXSixtyFour'
+assert_eq 0 "$UNINSTALL_EXIT" "exit code of the uninstaller"
 assert_no_reg_key "$key" 64
 assert_no_file "$folder" "the program folder after the uninstall"
 note "the 64-bit install's Add/Remove entry is removed from the 64-bit view"
