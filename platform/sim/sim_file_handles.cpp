@@ -26,12 +26,16 @@ WinError SimFileSystem::Open(TextView path, FileAccess access, FileCreation crea
   if (!at.node) {
     if (!at.parent) return we::kPathNotFound;
     if (creation == FileCreation::kOpenExisting) return we::kFileNotFound;
+    if (WinError error = CheckChange(at)) return error;
     at.node = CreateChild(*at.parent, at.path.parts.back(), fa::kArchive);
   } else {
     if (at.node->IsFolder()) return we::kAccessDenied;
     if (IsLocked(at.path.Key())) return we::kSharingViolation;
     if (creation == FileCreation::kCreateNew) return we::kFileExists;
     bool truncates = creation == FileCreation::kCreateAlways;
+    if (writes || truncates) {
+      if (WinError error = CheckChange(at)) return error;
+    }
     if ((writes || truncates) && (at.node->attributes & fa::kReadOnly)) return we::kAccessDenied;
     if (truncates) {
       ChangeSize(*at.root, *at.node, 0);

@@ -72,6 +72,7 @@ WinError SimFileSystem::CopyFile(TextView source, TextView target, bool fail_if_
   if (IsLocked(from.path.Key()) || from.node->open_writers > 0) return we::kSharingViolation;
   if (WinError error = LocateForCall(target, to)) return error;
   if (!to.node && !to.parent) return we::kPathNotFound;
+  if (WinError error = CheckChange(to)) return error;
   uint64_t replaced = 0;
   if (to.node) {
     if (to.node == from.node) return we::kSharingViolation;
@@ -92,6 +93,8 @@ WinError SimFileSystem::CopyFile(TextView source, TextView target, bool fail_if_
 WinError SimFileSystem::MoveFile(TextView source, TextView target, bool delay_until_restart) {
   if (TakeInjected("MoveFile")) return injected_;
   if (delay_until_restart) {
+    // Restart-time moves are kept under HKEY_LOCAL_MACHINE: administrators only.
+    if (caller_ && !caller_().elevated_admin) return we::kAccessDenied;
     pending_moves_.emplace_back(Text(source), Text(target));
     return we::kSuccess;
   }
@@ -103,6 +106,8 @@ WinError SimFileSystem::MoveFile(TextView source, TextView target, bool delay_un
   if (WinError error = LocateForCall(target, to)) return error;
   if (to.node && to.node != from.node) return we::kAlreadyExists;
   if (!to.parent) return we::kPathNotFound;
+  if (WinError error = CheckChange(from)) return error;
+  if (WinError error = CheckChange(to)) return error;
   if (IsBelow(to.path.Key(), from.path.Key())) return we::kSharingViolation;
   if (from.node->IsFolder() && to.root != from.root) return kNotSameDevice;
   if (WinError error = CheckMoveTarget(from, to)) return error;
@@ -121,6 +126,8 @@ WinError SimFileSystem::ReplaceFile(TextView replacement, TextView target) {
   if (!to.parent) return we::kPathNotFound;
   if (to.root != from.root) return kNotSameDevice;
   if (to.node == from.node) return we::kSuccess;
+  if (WinError error = CheckChange(from)) return error;
+  if (WinError error = CheckChange(to)) return error;
   if (to.node) {
     if (to.node->IsFolder() || (to.node->attributes & fa::kReadOnly)) return we::kAccessDenied;
     if (SubtreeBusy(to)) return we::kSharingViolation;
@@ -140,6 +147,8 @@ WinError SimFileSystem::ShellMove(TextView source, TextView target) {
   if (WinError error = LocateForCall(target, to)) return error;
   if (to.path.parts.empty() || (to.node && to.node != from.node)) return we::kAlreadyExists;
   if (IsBelow(to.path.Key(), from.path.Key())) return kShellDestinationInSource;
+  if (WinError error = CheckChange(from)) return error;
+  if (WinError error = CheckChange(to)) return error;
   if (WinError error = CheckMoveTarget(from, to)) return error;
   if (!to.parent) {
     to.parent = CreateFolders(*to.root, to.path, to.path.parts.size() - 1);
@@ -155,6 +164,7 @@ WinError SimFileSystem::DeleteFile(TextView path) {
   if (WinError error = LocateForCall(path, at)) return error;
   if (!at.node) return MissingError(at);
   if (at.node->IsFolder() || (at.node->attributes & fa::kReadOnly)) return we::kAccessDenied;
+  if (WinError error = CheckChange(at)) return error;
   if (IsLocked(at.path.Key()) || at.node->open_count > 0) return we::kSharingViolation;
   Detach(at);
   return we::kSuccess;

@@ -89,6 +89,33 @@ bool SimFileSystem::IsDenied(const Text& key) const {
   return false;
 }
 
+namespace {
+
+// Folders whose content only an elevated administrator may change.
+constexpr const char16_t* kMachineFolders[] = {
+    u"C:\\WINDOWS", u"C:\\PROGRAM FILES", u"C:\\PROGRAM FILES (X86)",
+    u"C:\\PROGRAMDATA\\MICROSOFT", u"C:\\USERS\\PUBLIC\\DESKTOP"};
+constexpr text::TextView kProfiles = u"C:\\USERS\\";
+
+bool InOtherUsersProfile(const Text& key, const Text& own_profile) {
+  if (key.rfind(kProfiles, 0) != 0 || key.size() == kProfiles.size()) return false;
+  if (IsInsideOrSame(key, u"C:\\USERS\\PUBLIC")) return false;
+  return own_profile.empty() || !IsInsideOrSame(key, text::SimpleUpper(own_profile));
+}
+
+}  // namespace
+
+WinError SimFileSystem::CheckChange(const Located& where) const {
+  if (!caller_) return we::kSuccess;
+  const SimCaller caller = caller_();
+  if (caller.elevated_admin) return we::kSuccess;
+  const Text key = where.path.Key();
+  for (const char16_t* folder : kMachineFolders) {
+    if (IsInsideOrSame(key, folder)) return we::kAccessDenied;
+  }
+  return InOtherUsersProfile(key, caller.profile) ? we::kAccessDenied : we::kSuccess;
+}
+
 bool SimFileSystem::IsLocked(const Text& key) const { return locked_.count(key) != 0; }
 
 bool SimFileSystem::TakeInjected(std::string_view operation) {
@@ -134,6 +161,7 @@ WinError SimFileSystem::SetAttributes(TextView path, uint32_t attributes) {
   Located at;
   if (WinError error = LocateForCall(path, at)) return error;
   if (!at.node) return MissingError(at);
+  if (WinError error = CheckChange(at)) return error;
   uint32_t kept = at.node->attributes & (fa::kDirectory | fa::kReparsePoint);
   at.node->attributes = kept | (attributes & kSettable);
   return we::kSuccess;
@@ -148,6 +176,7 @@ WinError SimFileSystem::CreateDirectory(TextView path) {
   if (WinError error = LocateForCall(path, at, limits)) return error;
   if (at.node) return we::kAlreadyExists;
   if (!at.parent) return we::kPathNotFound;
+  if (WinError error = CheckChange(at)) return error;
   CreateChild(*at.parent, at.path.parts.back(), fa::kDirectory);
   return we::kSuccess;
 }
@@ -159,6 +188,7 @@ WinError SimFileSystem::RemoveDirectory(TextView path) {
   if (!at.node) return MissingError(at);
   if (!at.node->IsFolder()) return we::kDirectory;
   if (!at.parent || (at.node->attributes & fa::kReadOnly)) return we::kAccessDenied;
+  if (WinError error = CheckChange(at)) return error;
   if (!at.node->children.empty()) return we::kDirNotEmpty;
   if (IsInsideOrSame(current_.Key(), at.path.Key())) return we::kSharingViolation;
   Detach(at);
@@ -170,6 +200,7 @@ WinError SimFileSystem::ResetSecurity(TextView path) {
   Located at;
   if (WinError error = LocateForCall(path, at)) return error;
   if (!at.node) return MissingError(at);
+  if (WinError error = CheckChange(at)) return error;
   reset_security_paths_.push_back(at.path.Display());
   return we::kSuccess;
 }

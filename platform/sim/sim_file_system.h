@@ -13,7 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include <functional>
+
 #include "platform/file_system.h"
+#include "platform/sim/sim_caller.h"
 #include "platform/sim/sim_path.h"
 
 namespace kvx::sim {
@@ -62,6 +65,10 @@ class SimFileSystem : public platform::FileSystem {
   void AddShare(TextView share, uint64_t capacity = kDefaultCapacity);  // "\\server\share"
   // 64-bit Windows running this 32-bit process (the default) redirects System32.
   void SetWindows64(bool is_64_bit) { windows_64_ = is_64_bit; }
+  // Who calls: changes to machine-wide folders and to other users' profiles
+  // are refused with ERROR_ACCESS_DENIED unless the caller is an elevated
+  // administrator. Without it every caller counts as one.
+  void SetCallerProbe(std::function<SimCaller()> caller) { caller_ = std::move(caller); }
   bool redirection_disabled() const { return redirection_disabled_; }
 
   // Helpers take any path form; they create missing parent folders, ignore
@@ -140,6 +147,7 @@ class SimFileSystem : public platform::FileSystem {
   Located HelperLocate(TextView path) const;  // throws on a bad path or unknown root
   WinError MissingError(const Located& where) const;
   bool IsDenied(const Text& key) const;
+  WinError CheckChange(const Located& where) const;  // the caller may change this path
   bool IsLocked(const Text& key) const;
   bool SubtreeBusy(const Located& where) const;  // locked or open files at or below
   bool TakeInjected(std::string_view operation);
@@ -159,6 +167,7 @@ class SimFileSystem : public platform::FileSystem {
   bool redirection_disabled_ = false;
   std::set<Text> locked_;
   std::set<Text> denied_;
+  std::function<SimCaller()> caller_;
   std::map<std::string, WinError, std::less<>> fail_next_;
   std::map<std::pair<std::string, Text>, WinError> fail_next_on_path_;  // (operation, path key)
   std::string current_operation_;  // the call under way, for the path-placed failures

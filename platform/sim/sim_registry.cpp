@@ -83,6 +83,11 @@ RegistryRoot SimRegistry::HiveOfCaller(RegistryRoot root) const {
   return console_user ? root : RegistryRoot::kCurrentUser;
 }
 
+WinError SimRegistry::CheckChange(RegistryRoot root) const {
+  const bool machine = root == RegistryRoot::kLocalMachine;
+  return machine && caller_ && !caller_().elevated_admin ? we::kAccessDenied : we::kSuccess;
+}
+
 SimRegistry::Key* SimRegistry::Open(RegistryRoot root, TextView key, RegistryView view,
                                     WinError& error) {
   root = HiveOfCaller(root);
@@ -120,6 +125,7 @@ WinError SimRegistry::CreateKey(RegistryRoot root, TextView key, RegistryView vi
   root = HiveOfCaller(root);
   std::vector<Text> parts = Components(root, key, view);
   if (IsDenied(root, parts)) return we::kAccessDenied;
+  if (WinError error = CheckChange(root)) return error;
   CreatePath(root, parts);
   return we::kSuccess;
 }
@@ -130,6 +136,7 @@ WinError SimRegistry::DeleteKey(RegistryRoot root, TextView key, RegistryView vi
   if (parts.empty() || IsDenied(root, parts)) return we::kAccessDenied;
   Key* found = Walk(root, parts);
   if (!found) return we::kFileNotFound;
+  if (WinError error = CheckChange(root)) return error;
   if (!found->subkeys.empty()) return we::kAccessDenied;
   Text last = text::SimpleUpper(parts.back());
   parts.pop_back();
@@ -153,6 +160,7 @@ WinError SimRegistry::SetValue(RegistryRoot root, TextView key, TextView name,
   WinError error;
   Key* found = Open(root, key, view, error);
   if (!found) return error;
+  if (WinError denied = CheckChange(HiveOfCaller(root))) return denied;
   auto it = found->FindValue(name);
   if (it == found->values.end()) {
     found->values.emplace_back(Text(name), value);
@@ -167,6 +175,7 @@ WinError SimRegistry::DeleteValue(RegistryRoot root, TextView key, TextView name
   WinError error;
   Key* found = Open(root, key, view, error);
   if (!found) return error;
+  if (WinError denied = CheckChange(HiveOfCaller(root))) return denied;
   auto it = found->FindValue(name);
   if (it == found->values.end()) return we::kFileNotFound;
   found->values.erase(it);

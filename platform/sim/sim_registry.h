@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/sim/sim_caller.h"
 
 namespace kvx::sim {
 
@@ -52,6 +53,9 @@ class SimRegistry : public platform::Registry {
   void SetImpersonationProbe(std::function<bool()> impersonates_console_user) {
     impersonates_console_user_ = std::move(impersonates_console_user);
   }
+  // Who calls: changes under HKEY_LOCAL_MACHINE are refused with
+  // ERROR_ACCESS_DENIED unless the caller is an elevated administrator.
+  void SetCallerProbe(std::function<SimCaller()> caller) { caller_ = std::move(caller); }
   // Creates the key (all levels) and sets the value.
   void Put(RegistryRoot root, TextView key, TextView name, const RegistryValue& value);
   void PutString(RegistryRoot root, TextView key, TextView name, TextView value);
@@ -88,11 +92,13 @@ class SimRegistry : public platform::Registry {
   Key* CreatePath(RegistryRoot root, const std::vector<Text>& parts);
   bool IsDenied(RegistryRoot root, const std::vector<Text>& parts) const;
   RegistryRoot HiveOfCaller(RegistryRoot root) const;
+  WinError CheckChange(RegistryRoot root) const;  // the caller may change keys of this hive
 
   std::array<std::unique_ptr<Key>, 6> roots_;
   bool windows_64_ = true;
   std::set<std::pair<int, Text>> denied_;  // root, upper-case physical path
   std::function<bool()> impersonates_console_user_;
+  std::function<SimCaller()> caller_;
 };
 
 }  // namespace kvx::sim

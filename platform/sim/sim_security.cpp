@@ -123,12 +123,12 @@ platform::WinError SimSecurity::ImpersonateLoggedOnUser(platform::TokenHandle to
   if (impersonate_error != 0) return impersonate_error;
   if (!tokens_.count(token)) return we::kInvalidHandle;
   current_ = token;
+  impersonated_ = tokens_.at(token);
   return we::kSuccess;
 }
 
 bool SimSecurity::impersonating_console_user() const {
-  const auto token = tokens_.find(current_);
-  return token != tokens_.end() && token->second == Owner::kConsoleUser;
+  return current_ != 0 && impersonated_ == Owner::kConsoleUser;
 }
 
 platform::WinError SimSecurity::RevertToSelf() {
@@ -143,9 +143,14 @@ const SimAccount& SimSecurity::AccountOf(Owner owner) const {
   return owner == Owner::kEngine ? engine : console_user;
 }
 
+SimCaller SimSecurity::Caller() const {
+  if (current_ == 0) return {engine.administrator && elevated, engine.profile};
+  const SimAccount& account = AccountOf(impersonated_);
+  return {account.administrator && elevated, account.profile};
+}
+
 Text SimSecurity::ProfileFolder() {
-  if (current_ == 0) return engine.profile;
-  return AccountOf(tokens_.at(current_)).profile;
+  return current_ == 0 ? engine.profile : AccountOf(impersonated_).profile;
 }
 
 bool SimSecurity::ExpandForUser(platform::TokenHandle token, TextView input, Text& expanded) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/security.h"
+#include "platform/sim/sim_caller.h"
 
 namespace kvx::sim {
 
@@ -53,6 +54,9 @@ class SimSecurity : public platform::Security {
   platform::WinError revert_error = 0;       // injected failure of RevertToSelf
 
   bool impersonating() const { return current_ != 0; }
+  // The token the calling thread uses: the engine's, or the impersonated one.
+  // An impersonated console user's token is elevated only without UAC's split.
+  SimCaller Caller() const;
   bool impersonating_console_user() const;
   size_t open_tokens() const { return tokens_.size(); }
 
@@ -77,6 +81,8 @@ class SimSecurity : public platform::Security {
   std::map<platform::TokenHandle, Owner> tokens_;
   platform::TokenHandle next_token_ = 0x100;
   platform::TokenHandle current_ = 0;  // the impersonated token
+  // Whose token the thread wears: closing the handle does not end it.
+  Owner impersonated_ = Owner::kEngine;
 };
 
 }  // namespace kvx::sim

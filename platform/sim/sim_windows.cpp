@@ -13,6 +13,8 @@ SimWindows::SimWindows(bool windows_64)
   files.SetWindows64(windows_64);
   registry.SetWindows64(windows_64);
   registry.SetImpersonationProbe([this] { return security.impersonating_console_user(); });
+  files.SetCallerProbe([this] { return security.Caller(); });
+  registry.SetCallerProbe([this] { return security.Caller(); });
   CreateStandardFolders();
   CreateStandardKeys();
 }
