@@ -47,7 +47,7 @@ struct Row {
   std::optional<ExitCode> exit_code;
   std::vector<std::string> kept;       // kUndone: items that may differ afterwards (prefixes)
   const char* reason = "";             // why the outcome and every kept item are right
-  const char* logged = nullptr;        // kInstalled: the line that reports the failed step
+  const char* logged = nullptr;        // the line that reports the failure or its undoing
   const char* missing = nullptr;       // kInstalled: the item the failed step did not make
   const char* known_gap = nullptr;     // a fault of the engine that this row documents
 };
@@ -68,14 +68,11 @@ constexpr char kCancelRefused[] =
 constexpr char kDataFileFails[] =
     "without its data file the program could be neither uninstalled nor upgraded: the install "
     "fails and its new uninstaller removes it, reading a data file written into the temporary "
-    "folder";
+    "folder; the log stays for the user; like every uninstall, the uninstaller keeps the newer "
+    "shared.dll that another program counts on";
 constexpr char kRemovedByUninstaller[] =
     " - The failed installation is removed by its uninstaller: "
     "C:\\Users\\ann\\AppData\\Local\\Temp\\KVXun-failed.dat";
-constexpr char kSimulatedUninstallerGap[] =
-    "in the simulation the real uninstaller started on the data file ends without removing "
-    "anything (as in the Cancel row of the programs run); under Wine the end-to-end test of a "
-    "late failure shows it removing the whole install";
 constexpr char kNoRegistryDiskFull[] =
     "the registry keeps its changes in memory: a full disk fails no registry call";
 constexpr char kNoRegistrySharing[] = "the registry has no sharing violations";
@@ -219,10 +216,11 @@ const Row kMatrix[] = {
     // --- Add/Remove entry ---
     {.phase = "Add/Remove entry", .fault = kDenied, .placement = Placement::kRegistryKey,
      .target = u"HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-     .outcome = kHandedOn, .exit_code = kFailed,
+     .outcome = kUndone, .exit_code = kFailed, .kept = {kLog, kSharedDll},
      .reason = "without its entry the program could not be removed: the install fails and its "
-               "new uninstaller removes it",
-     .logged = kRemovedByUninstaller, .known_gap = kSimulatedUninstallerGap},
+               "new uninstaller removes it; the log stays for the user; like every uninstall, the "
+               "uninstaller keeps the newer shared.dll that another program counts on",
+     .logged = kRemovedByUninstaller},
     {.phase = "Add/Remove entry", .fault = kFull, .reason = kNoRegistryDiskFull},
     {.phase = "Add/Remove entry", .fault = kShared, .reason = kNoRegistrySharing},
     {.phase = "Add/Remove entry", .fault = kCancel, .placement = Placement::kCancelButton,
@@ -230,9 +228,9 @@ const Row kMatrix[] = {
      .reason = kCancelRefused, .logged = kComplete},
     // --- uninstall data file KVXun.dat ---
     {.phase = "uninstall data", .fault = kDenied, .placement = Placement::kPath,
-     .target = u"C:\\Program Files\\Tool 2.0\\KVXun.dat", .outcome = kHandedOn,
-     .exit_code = kFailed, .reason = kDataFileFails, .logged = kRemovedByUninstaller,
-     .known_gap = kSimulatedUninstallerGap},
+     .target = u"C:\\Program Files\\Tool 2.0\\KVXun.dat", .outcome = kUndone,
+     .exit_code = kFailed, .kept = {kLog, kSharedDll}, .reason = kDataFileFails,
+     .logged = kRemovedByUninstaller},
     {.phase = "uninstall data", .fault = kFull, .placement = Placement::kWholeDrive,
      .target = kDrive, .reached = " - END Processing Registry", .outcome = kHandedOn,
      .exit_code = kFailed,
@@ -259,12 +257,10 @@ const Row kMatrix[] = {
      .logged = " - RUN PROGRAM FAILED!"},
     {.phase = "programs run", .fault = kCancel, .placement = Placement::kCancelButton,
      .reached = " - RUN PROGRAM: C:\\Program Files\\Tool 2.0\\app.exe /firstrun",
-     .outcome = kInstalled, .exit_code = kCancelled,
+     .outcome = kUndone, .exit_code = kCancelled, .kept = {kSharedDll},
      .reason = "after the uninstall data file, Cancel discards the log and runs the new "
-               "uninstaller with the data file and /AUTO: the removal is the uninstaller's",
-     .missing = kLog,
-     .known_gap = "the uninstaller started by this Cancel ends with its failure code (2) on this "
-                  "install's data file and removes nothing"},
+               "uninstaller with the data file and /AUTO, which removes the install; like every "
+               "uninstall, it keeps the newer shared.dll that another program counts on"},
 };
 
 class FaultMatrixTest : public FaultMatrixFixture {
@@ -370,8 +366,8 @@ TEST(FaultMatrix, EveryPhaseMeetsEveryFaultAndLeavesTheSystemAsItWas) {
     run.Arrange(row);
     EXPECT_EQ(run.StartInstall(), row.exit_code);
     const SimSnapshot after = TakeSnapshot(run.sim);
+    if (row.logged) EXPECT_TRUE(run.Logged(row.logged)) << row.logged;
     if (row.outcome == Outcome::kInstalled || row.outcome == Outcome::kHandedOn) {
-      if (row.logged) EXPECT_TRUE(run.Logged(row.logged)) << row.logged;
       if (row.missing) EXPECT_EQ(after.count(row.missing), 0u) << row.missing << ": " << row.reason;
       continue;
     }
