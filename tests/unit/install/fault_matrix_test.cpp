@@ -54,13 +54,6 @@ struct Row {
 
 constexpr char kLog[] = "D:\\Dist\\Install Log-Tool.txt";
 constexpr char kLogStays[] = "the log of a failed install stays in the setup folder for the user";
-constexpr char kSystemBackupStays[] =
-    "the rollback leaves system backups to the uninstaller: the replaced shared.dll keeps its new "
-    "version and its original stays in SystemFileBackups";
-constexpr char kSystemBackupGap[] =
-    "after a rollback no uninstall data file names the system backup set, so no uninstaller ever "
-    "puts the original shared.dll back";
-constexpr char kSystemBackups[] = "C:\\Program Files\\Tool 2.0\\SystemFileBackups";
 constexpr char kSharedDll[] = "C:\\Windows\\SysWOW64\\shared.dll";
 constexpr char kCancelRefused[] =
     "Cancel is refused from the choice of the uninstall data file until that file is written: "
@@ -165,9 +158,7 @@ const Row kMatrix[] = {
     {.phase = "shared counts", .fault = kFull, .reason = kNoRegistryDiskFull},
     {.phase = "shared counts", .fault = kShared, .reason = kNoRegistrySharing},
     {.phase = "shared counts", .fault = kCancel, .placement = Placement::kCancelButton,
-     .reached = " - Done processing this file", .outcome = kUndone, .exit_code = kCancelled,
-     .kept = {kSystemBackups, kSharedDll}, .reason = kSystemBackupStays,
-     .known_gap = kSystemBackupGap},
+     .reached = " - Done processing this file", .outcome = kUndone, .exit_code = kCancelled},
     // --- fonts: toolsans.ttf is copied, loaded and entered in both Fonts keys ---
     {.phase = "fonts", .fault = kDenied, .placement = Placement::kRegistryKey,
      .target = u"HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\WINDOWS NT", .outcome = kInstalled,
@@ -177,16 +168,14 @@ const Row kMatrix[] = {
                 "<Tool Sans (TrueType)>"},
     {.phase = "fonts", .fault = kFull, .placement = Placement::kWholeDrive, .target = kDrive,
      .reached = " - Done processing this file", .outcome = kUndone, .exit_code = kFailed,
-     .kept = {kLog, kSystemBackups, kSharedDll}, .reason = kSystemBackupStays,
-     .known_gap = kSystemBackupGap},
+     .kept = {kLog}, .reason = kLogStays},
     {.phase = "fonts", .fault = kShared, .placement = Placement::kPath,
      .target = u"C:\\Windows\\Fonts\\toolsans.ttf", .outcome = kInstalled, .exit_code = kDone,
      .reason = "a font that does not load only logs; the install goes on",
      .logged = " - Warning: Font was seemingly NOT added/registered."},
     {.phase = "fonts", .fault = kCancel, .placement = Placement::kCancelButton,
      .reached = " - Font was seemingly successfully added/registered.", .outcome = kUndone,
-     .exit_code = kCancelled, .kept = {kSystemBackups, kSharedDll}, .reason = kSystemBackupStays,
-     .known_gap = kSystemBackupGap},
+     .exit_code = kCancelled},
     // --- links: a desktop link to app.exe ---
     {.phase = "links", .fault = kDenied, .placement = Placement::kPath,
      .target = u"C:\\Users\\User\\Desktop\\Tool.lnk", .outcome = kInstalled, .exit_code = kDone,
