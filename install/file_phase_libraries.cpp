@@ -200,6 +200,10 @@ void CountReference(ItemRun& run, const Text& path, bool existed_before) {
                                           kAddReference, existed_before);
   if (result != kCountWritten) {
     Log(context, u" - Failure in creating/modifying DLL reference counter");
+    // A file this install put there is still its own to remove: without a
+    // count, the rollback and the uninstaller find none and remove it. A file
+    // that was there before stays out of the list, so it is never removed.
+    if (!existed_before) AddLibraryEntry(run, path);
     return;
   }
   Log(context, u" - Success in creating/modifying DLL reference counter");

@@ -2,8 +2,7 @@
 // fault. A fault that ends the run must leave the simulated file system and
 // registry as they were before it, except the items the row names as kept,
 // with its reason. A fault that the phase only reports must be reported, and
-// the install then completes; rows naming a known gap document a fault of the
-// engine that is left for its owner.
+// the install then completes.
 #include "tests/unit/install/fault_matrix_fixture.h"
 
 #include <set>
@@ -49,7 +48,7 @@ struct Row {
   const char* reason = "";             // why the outcome and every kept item are right
   const char* logged = nullptr;        // the line that reports the failure or its undoing
   const char* missing = nullptr;       // kInstalled: the item the failed step did not make
-  const char* known_gap = nullptr;     // a fault of the engine that this row documents
+  const char* listed = nullptr;        // kInstalled: what the uninstall data file still lists
 };
 
 constexpr char kLog[] = "D:\\Dist\\Install Log-Tool.txt";
@@ -133,9 +132,9 @@ const Row kMatrix[] = {
     {.phase = "registration", .fault = kDenied, .placement = Placement::kRegistryKey,
      .target = u"HKLM\\SOFTWARE\\Classes\\WOW6432Node\\CLSID", .outcome = kInstalled,
      .exit_code = kDone, .reason = "registration failures only log; the install goes on",
-     .logged = " - File registration succeeded", .missing = kClassKey,
-     .known_gap = "the entry point's own result is not examined, so a registration that the "
-                  "registry refused is logged as succeeded"},
+     .logged = " - File registration failed (the file may not be self-registration capable in "
+               "which case this is OK)",
+     .missing = kClassKey},
     {.phase = "registration", .fault = kFull, .reason = kNoRegistryDiskFull},
     {.phase = "registration", .fault = kShared, .placement = Placement::kPath,
      .target = u"C:\\Windows\\SysWOW64\\toolcore.dll", .outcome = kInstalled, .exit_code = kDone,
@@ -149,12 +148,12 @@ const Row kMatrix[] = {
     {.phase = "shared counts", .fault = kDenied, .placement = Placement::kRegistryKey,
      .target = u"HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
      .outcome = kInstalled, .exit_code = kDone,
-     .reason = "reference-count failures only log; the install goes on",
+     .reason = "reference-count failures only log; the install goes on, and the DLL it put "
+               "there without a count is still listed for the uninstaller to remove",
      .logged = " - Failure in creating/modifying DLL reference counter",
      .missing = "HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs "
                 "<C:\\Windows\\SysWOW64\\toolcore.dll>",
-     .known_gap = "an uncounted DLL is left out of the installed files, so neither a later "
-                  "rollback nor the uninstaller removes it, and the install reports success"},
+     .listed = "C:\\Windows\\SysWOW64\\toolcore.dll<32BIT><YESREG>"},
     {.phase = "shared counts", .fault = kFull, .reason = kNoRegistryDiskFull},
     {.phase = "shared counts", .fault = kShared, .reason = kNoRegistrySharing},
     {.phase = "shared counts", .fault = kCancel, .placement = Placement::kCancelButton,
@@ -310,6 +309,11 @@ class FaultMatrixTest : public FaultMatrixFixture {
     };
   }
 
+  bool ListedForUninstall(const std::string& line) {
+    const std::string data = sim.files.ReadText(u"C:\\Program Files\\Tool 2.0\\KVXun.dat");
+    return data.find("\r\n" + line + "\r\n") != std::string::npos;
+  }
+
   bool Logged(const std::string& line) {
     const auto lines = EventLines(sim.files.ReadText(u"D:\\Dist\\Install Log-Tool.txt"));
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -350,6 +354,7 @@ TEST(FaultMatrix, EveryPhaseMeetsEveryFaultAndLeavesTheSystemAsItWas) {
       using FaultMatrixTest::StartInstall;
       using FaultMatrixTest::sim;
       using FaultMatrixTest::Logged;
+      using FaultMatrixTest::ListedForUninstall;
     } run;
     const SimSnapshot before = TakeSnapshot(run.sim);
     run.Arrange(row);
@@ -358,6 +363,7 @@ TEST(FaultMatrix, EveryPhaseMeetsEveryFaultAndLeavesTheSystemAsItWas) {
     if (row.logged) EXPECT_TRUE(run.Logged(row.logged)) << row.logged;
     if (row.outcome == Outcome::kInstalled || row.outcome == Outcome::kHandedOn) {
       if (row.missing) EXPECT_EQ(after.count(row.missing), 0u) << row.missing << ": " << row.reason;
+      if (row.listed) EXPECT_TRUE(run.ListedForUninstall(row.listed)) << row.listed;
       continue;
     }
     std::vector<std::string> left;
