@@ -126,8 +126,9 @@ void ReplaceOlder(ItemRun& run, const Text& source, const Text& target, Wording 
   Log(context, wording == Wording::kMultiDll
                    ? u" - Copy file: " + source + u"<TO>" + target + u" (DLL/OCX file)"
                    : Text(u" - Copy the source file to target"));
-  // The rollback leaves system backups for the uninstaller: a copy that
-  // fails brings the original back here.
+  // A copy that fails brings the original back at once, registered again
+  // when it had been, also when the item's errors are ignored and the
+  // install goes on.
   run.restore_original = [&context, target, reinstate] {
     if (RestoreSystemFile(context, target)) reinstate();
   };
