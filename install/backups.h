@@ -42,9 +42,10 @@ void SealBackupSets(EngineContext& context);
 void CloseBackupIndexes(EngineContext& context);
 
 // --- rollback of an unfinished install; errors are ignored ---
-// The system set stays for the uninstaller; only an empty set folder goes.
-void DiscardEmptySystemBackupSet(EngineContext& context);
-// Every overwrite backup goes back to its place; the set goes when all did.
+// No uninstall data file names the sets of an undone install, so no
+// uninstaller would ever find them: every backup goes back to its place
+// (system files in the view they came from), and each set goes when all did.
+void RestoreReplacedSystemFiles(EngineContext& context);
 void RestoreOverwrittenFiles(EngineContext& context);
 
 }  // namespace kvx::install

@@ -126,8 +126,9 @@ void ReplaceOlder(ItemRun& run, const Text& source, const Text& target, Wording 
   Log(context, wording == Wording::kMultiDll
                    ? u" - Copy file: " + source + u"<TO>" + target + u" (DLL/OCX file)"
                    : Text(u" - Copy the source file to target"));
-  // The rollback leaves system backups for the uninstaller: a copy that
-  // fails brings the original back here.
+  // A copy that fails brings the original back at once, registered again
+  // when it had been, also when the item's errors are ignored and the
+  // install goes on.
   run.restore_original = [&context, target, reinstate] {
     if (RestoreSystemFile(context, target)) reinstate();
   };
@@ -200,6 +201,10 @@ void CountReference(ItemRun& run, const Text& path, bool existed_before) {
                                           kAddReference, existed_before);
   if (result != kCountWritten) {
     Log(context, u" - Failure in creating/modifying DLL reference counter");
+    // A file this install put there is still its own to remove: without a
+    // count, the rollback and the uninstaller find none and remove it. A file
+    // that was there before stays out of the list, so it is never removed.
+    if (!existed_before) AddLibraryEntry(run, path);
     return;
   }
   Log(context, u" - Success in creating/modifying DLL reference counter");

@@ -107,12 +107,14 @@ void ReverseUpgradeHandOver(EngineContext& context) {
 }  // namespace
 
 void UndoRecordedFileChanges(EngineContext& context) {
-  IgnoringErrors([&] { DiscardEmptySystemBackupSet(context); });
   RemoveInstalledFiles(context);
   IgnoringErrors([&] { RemovePlacedUninstaller(context); });
   IgnoringErrors([&] { RemoveInstalledFontValues(context); });
   RemoveCreatedFolders(context);
   IgnoringErrors([&] { RestoreOverwrittenFiles(context); });
+  // After the installed files: a replaced system file whose count reached
+  // zero went with them, and its original takes its place again.
+  IgnoringErrors([&] { RestoreReplacedSystemFiles(context); });
   IgnoringErrors([&] { RemoveCreatedProgramFolder(context); });
 }
 

@@ -23,8 +23,10 @@ struct ShellLinkData {
   Text description;
 };
 
-// How a call of a DLL's registration entry point ended.
-enum class RegistrationCall { kDone, kLoadFailed, kEntryMissing, kTimedOut };
+// How a call of a DLL's registration entry point ended. kFailed: the entry
+// point finished in time but reported a failure (a failing HRESULT), as one
+// whose registry writes were refused does.
+enum class RegistrationCall { kDone, kLoadFailed, kEntryMissing, kTimedOut, kFailed };
 
 struct FileVersionInfo {
   uint16_t major = 0, minor = 0, build = 0, revision = 0;  // VS_FIXEDFILEINFO file version
@@ -48,7 +50,7 @@ class Shell {
   // --- self-registration and fonts ---
   // Loads the library, runs "DllRegisterServer" (or "DllUnregisterServer") on
   // a thread of its own and waits at most timeout_ms; a thread still running
-  // then is ended. The entry point's own result is not examined.
+  // then is ended. kDone only when the entry point reported success.
   virtual RegistrationCall CallRegistrationEntry(TextView dll_path, bool unregister,
                                                  uint32_t timeout_ms) = 0;
   // GetFontResourceInfoW with QFR_DESCRIPTION: true and the description when

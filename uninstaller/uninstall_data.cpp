@@ -37,6 +37,22 @@ std::optional<Text> ValueAfter(TextView line, TextView key) {
   return text::Trim(line.substr(key.size()));
 }
 
+// Statements carry their view marker after the key word; font values are
+// recorded with it in front ("[64BIT]DELETEVALUE:..."). Such a line is read
+// as the same statement with the marker where the statement grammar has it.
+Text ViewMarkerAfterKeyWord(const Text& line) {
+  for (TextView marker : {TextView(u"[64BIT]"), TextView(u"[32BIT]")}) {
+    if (!text::StartsWithNoCase(line, marker)) continue;
+    const TextView rest = TextView(line).substr(marker.size());
+    for (TextView key : kRegistryKeys) {
+      if (text::StartsWithNoCase(rest, key)) {
+        return Text(rest.substr(0, key.size())) + Text(marker) + Text(rest.substr(key.size()));
+      }
+    }
+  }
+  return line;
+}
+
 class Parser {
  public:
   bool Line(TextView raw) {
@@ -175,9 +191,10 @@ class Parser {
   }
 
   bool RegistryLine(const Text& line) {
+    Text statement = ViewMarkerAfterKeyWord(line);
     for (TextView key : kRegistryKeys) {
-      if (text::StartsWithNoCase(line, key)) {
-        data_.registry.push_back(line);
+      if (text::StartsWithNoCase(statement, key)) {
+        data_.registry.push_back(std::move(statement));
         return true;
       }
     }

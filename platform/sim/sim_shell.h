@@ -44,10 +44,12 @@ class SimShell : public platform::Shell {
  public:
   // --- self-registration and fonts (sim_shell_registration.cpp) ---
   // A DLL's registration entry as a test scripts it; an unscripted path does
-  // not load. The effect runs when the entry point finishes in time.
+  // not load. The effect runs when the entry point finishes in time and
+  // returns what the entry point reports: false for a failure, as when the
+  // registry refused its writes.
   struct RegistrationEntry {
     platform::RegistrationCall outcome = platform::RegistrationCall::kDone;
-    std::function<void(bool unregister)> effect;
+    std::function<bool(bool unregister)> effect;
   };
   struct RegistrationCallMade {
     Text dll_path;

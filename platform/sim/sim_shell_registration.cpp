@@ -36,8 +36,8 @@ RegistrationCall SimShell::CallRegistrationEntry(TextView dll_path, bool unregis
     return RegistrationCall::kLoadFailed;
   }
   const RegistrationEntry& entry = found->second;
-  if (entry.outcome == RegistrationCall::kDone && entry.effect) entry.effect(unregister);
-  return entry.outcome;
+  if (entry.outcome != RegistrationCall::kDone || !entry.effect) return entry.outcome;
+  return entry.effect(unregister) ? RegistrationCall::kDone : RegistrationCall::kFailed;
 }
 
 bool SimShell::FontResourceDescription(TextView font_path, Text& description) {

@@ -13,11 +13,17 @@ using platform::RegistrationCall;
 using RegistrationEntry = HRESULT(STDAPICALLTYPE*)();
 
 // Registration code may create COM objects, so its thread has an apartment
-// of its own, as regsvr32 gives it.
+// of its own, as regsvr32 gives it. The entry point's HRESULT is the thread's
+// exit code.
 DWORD WINAPI RunRegistrationEntry(LPVOID parameter) {
   const ComScope com;
-  reinterpret_cast<RegistrationEntry>(parameter)();
-  return 0;
+  return static_cast<DWORD>(reinterpret_cast<RegistrationEntry>(parameter)());
+}
+
+RegistrationCall EntryResult(HANDLE thread) {
+  DWORD result = 0;
+  if (!GetExitCodeThread(thread, &result)) return RegistrationCall::kFailed;
+  return FAILED(static_cast<HRESULT>(result)) ? RegistrationCall::kFailed : RegistrationCall::kDone;
 }
 
 bool IsFullPath(text::TextView path) {
@@ -50,9 +56,10 @@ RegistrationCall Win32Shell::CallRegistrationEntry(text::TextView dll_path, bool
     return RegistrationCall::kLoadFailed;
   }
   if (WaitForSingleObject(thread, timeout_ms) == WAIT_OBJECT_0) {
+    const RegistrationCall result = EntryResult(thread);
     CloseHandle(thread);
     FreeLibrary(library);
-    return RegistrationCall::kDone;
+    return result;
   }
   // A registration entry that hangs (waiting for a window nobody sees, a
   // deadlock in its own code) must not hang the installer. Windows offers no

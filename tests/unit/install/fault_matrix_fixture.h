@@ -77,14 +77,11 @@ class FaultMatrixFixture : public SequenceFixture {
       // What the DLL's own entry point writes; it may be refused like any caller.
       auto& registry = context.platform.registry;
       const auto root = platform::RegistryRoot::kLocalMachine;
-      if (undo) {
-        registry.DeleteKey(root, text::Text(kRegisteredClass), platform::RegistryView::k64);
-        return;
-      }
-      if (registry.CreateKey(root, kRegisteredClass, platform::RegistryView::k64) == 0) {
-        registry.SetValue(root, kRegisteredClass, u"", platform::RegistryView::k64,
-                          platform::RegistryValue::String(u"Tool Core"));
-      }
+      const auto view = platform::RegistryView::k64;
+      if (undo) return registry.DeleteKey(root, text::Text(kRegisteredClass), view) == 0;
+      return registry.CreateKey(root, kRegisteredClass, view) == 0 &&
+             registry.SetValue(root, kRegisteredClass, u"", view,
+                               platform::RegistryValue::String(u"Tool Core")) == 0;
     }});
     const text::Text shared = text::Text(kSystem) + u"\\shared.dll";
     sim.files.WriteFile(shared, "MZshared 1.0");

@@ -2,8 +2,7 @@
 // fault. A fault that ends the run must leave the simulated file system and
 // registry as they were before it, except the items the row names as kept,
 // with its reason. A fault that the phase only reports must be reported, and
-// the install then completes; rows naming a known gap document a fault of the
-// engine that is left for its owner.
+// the install then completes.
 #include "tests/unit/install/fault_matrix_fixture.h"
 
 #include <set>
@@ -47,20 +46,13 @@ struct Row {
   std::optional<ExitCode> exit_code;
   std::vector<std::string> kept;       // kUndone: items that may differ afterwards (prefixes)
   const char* reason = "";             // why the outcome and every kept item are right
-  const char* logged = nullptr;        // kInstalled: the line that reports the failed step
+  const char* logged = nullptr;        // the line that reports the failure or its undoing
   const char* missing = nullptr;       // kInstalled: the item the failed step did not make
-  const char* known_gap = nullptr;     // a fault of the engine that this row documents
+  const char* listed = nullptr;        // kInstalled: what the uninstall data file still lists
 };
 
 constexpr char kLog[] = "D:\\Dist\\Install Log-Tool.txt";
 constexpr char kLogStays[] = "the log of a failed install stays in the setup folder for the user";
-constexpr char kSystemBackupStays[] =
-    "the rollback leaves system backups to the uninstaller: the replaced shared.dll keeps its new "
-    "version and its original stays in SystemFileBackups";
-constexpr char kSystemBackupGap[] =
-    "after a rollback no uninstall data file names the system backup set, so no uninstaller ever "
-    "puts the original shared.dll back";
-constexpr char kSystemBackups[] = "C:\\Program Files\\Tool 2.0\\SystemFileBackups";
 constexpr char kSharedDll[] = "C:\\Windows\\SysWOW64\\shared.dll";
 constexpr char kCancelRefused[] =
     "Cancel is refused from the choice of the uninstall data file until that file is written: "
@@ -68,14 +60,11 @@ constexpr char kCancelRefused[] =
 constexpr char kDataFileFails[] =
     "without its data file the program could be neither uninstalled nor upgraded: the install "
     "fails and its new uninstaller removes it, reading a data file written into the temporary "
-    "folder";
+    "folder; the log stays for the user; like every uninstall, the uninstaller keeps the newer "
+    "shared.dll that another program counts on";
 constexpr char kRemovedByUninstaller[] =
     " - The failed installation is removed by its uninstaller: "
     "C:\\Users\\ann\\AppData\\Local\\Temp\\KVXun-failed.dat";
-constexpr char kSimulatedUninstallerGap[] =
-    "in the simulation the real uninstaller started on the data file ends without removing "
-    "anything (as in the Cancel row of the programs run); under Wine the end-to-end test of a "
-    "late failure shows it removing the whole install";
 constexpr char kNoRegistryDiskFull[] =
     "the registry keeps its changes in memory: a full disk fails no registry call";
 constexpr char kNoRegistrySharing[] = "the registry has no sharing violations";
@@ -143,9 +132,9 @@ const Row kMatrix[] = {
     {.phase = "registration", .fault = kDenied, .placement = Placement::kRegistryKey,
      .target = u"HKLM\\SOFTWARE\\Classes\\WOW6432Node\\CLSID", .outcome = kInstalled,
      .exit_code = kDone, .reason = "registration failures only log; the install goes on",
-     .logged = " - File registration succeeded", .missing = kClassKey,
-     .known_gap = "the entry point's own result is not examined, so a registration that the "
-                  "registry refused is logged as succeeded"},
+     .logged = " - File registration failed (the file may not be self-registration capable in "
+               "which case this is OK)",
+     .missing = kClassKey},
     {.phase = "registration", .fault = kFull, .reason = kNoRegistryDiskFull},
     {.phase = "registration", .fault = kShared, .placement = Placement::kPath,
      .target = u"C:\\Windows\\SysWOW64\\toolcore.dll", .outcome = kInstalled, .exit_code = kDone,
@@ -159,18 +148,16 @@ const Row kMatrix[] = {
     {.phase = "shared counts", .fault = kDenied, .placement = Placement::kRegistryKey,
      .target = u"HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
      .outcome = kInstalled, .exit_code = kDone,
-     .reason = "reference-count failures only log; the install goes on",
+     .reason = "reference-count failures only log; the install goes on, and the DLL it put "
+               "there without a count is still listed for the uninstaller to remove",
      .logged = " - Failure in creating/modifying DLL reference counter",
      .missing = "HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs "
                 "<C:\\Windows\\SysWOW64\\toolcore.dll>",
-     .known_gap = "an uncounted DLL is left out of the installed files, so neither a later "
-                  "rollback nor the uninstaller removes it, and the install reports success"},
+     .listed = "C:\\Windows\\SysWOW64\\toolcore.dll<32BIT><YESREG>"},
     {.phase = "shared counts", .fault = kFull, .reason = kNoRegistryDiskFull},
     {.phase = "shared counts", .fault = kShared, .reason = kNoRegistrySharing},
     {.phase = "shared counts", .fault = kCancel, .placement = Placement::kCancelButton,
-     .reached = " - Done processing this file", .outcome = kUndone, .exit_code = kCancelled,
-     .kept = {kSystemBackups, kSharedDll}, .reason = kSystemBackupStays,
-     .known_gap = kSystemBackupGap},
+     .reached = " - Done processing this file", .outcome = kUndone, .exit_code = kCancelled},
     // --- fonts: toolsans.ttf is copied, loaded and entered in both Fonts keys ---
     {.phase = "fonts", .fault = kDenied, .placement = Placement::kRegistryKey,
      .target = u"HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\WINDOWS NT", .outcome = kInstalled,
@@ -180,16 +167,14 @@ const Row kMatrix[] = {
                 "<Tool Sans (TrueType)>"},
     {.phase = "fonts", .fault = kFull, .placement = Placement::kWholeDrive, .target = kDrive,
      .reached = " - Done processing this file", .outcome = kUndone, .exit_code = kFailed,
-     .kept = {kLog, kSystemBackups, kSharedDll}, .reason = kSystemBackupStays,
-     .known_gap = kSystemBackupGap},
+     .kept = {kLog}, .reason = kLogStays},
     {.phase = "fonts", .fault = kShared, .placement = Placement::kPath,
      .target = u"C:\\Windows\\Fonts\\toolsans.ttf", .outcome = kInstalled, .exit_code = kDone,
      .reason = "a font that does not load only logs; the install goes on",
      .logged = " - Warning: Font was seemingly NOT added/registered."},
     {.phase = "fonts", .fault = kCancel, .placement = Placement::kCancelButton,
      .reached = " - Font was seemingly successfully added/registered.", .outcome = kUndone,
-     .exit_code = kCancelled, .kept = {kSystemBackups, kSharedDll}, .reason = kSystemBackupStays,
-     .known_gap = kSystemBackupGap},
+     .exit_code = kCancelled},
     // --- links: a desktop link to app.exe ---
     {.phase = "links", .fault = kDenied, .placement = Placement::kPath,
      .target = u"C:\\Users\\User\\Desktop\\Tool.lnk", .outcome = kInstalled, .exit_code = kDone,
@@ -219,10 +204,11 @@ const Row kMatrix[] = {
     // --- Add/Remove entry ---
     {.phase = "Add/Remove entry", .fault = kDenied, .placement = Placement::kRegistryKey,
      .target = u"HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-     .outcome = kHandedOn, .exit_code = kFailed,
+     .outcome = kUndone, .exit_code = kFailed, .kept = {kLog, kSharedDll},
      .reason = "without its entry the program could not be removed: the install fails and its "
-               "new uninstaller removes it",
-     .logged = kRemovedByUninstaller, .known_gap = kSimulatedUninstallerGap},
+               "new uninstaller removes it; the log stays for the user; like every uninstall, the "
+               "uninstaller keeps the newer shared.dll that another program counts on",
+     .logged = kRemovedByUninstaller},
     {.phase = "Add/Remove entry", .fault = kFull, .reason = kNoRegistryDiskFull},
     {.phase = "Add/Remove entry", .fault = kShared, .reason = kNoRegistrySharing},
     {.phase = "Add/Remove entry", .fault = kCancel, .placement = Placement::kCancelButton,
@@ -230,9 +216,9 @@ const Row kMatrix[] = {
      .reason = kCancelRefused, .logged = kComplete},
     // --- uninstall data file KVXun.dat ---
     {.phase = "uninstall data", .fault = kDenied, .placement = Placement::kPath,
-     .target = u"C:\\Program Files\\Tool 2.0\\KVXun.dat", .outcome = kHandedOn,
-     .exit_code = kFailed, .reason = kDataFileFails, .logged = kRemovedByUninstaller,
-     .known_gap = kSimulatedUninstallerGap},
+     .target = u"C:\\Program Files\\Tool 2.0\\KVXun.dat", .outcome = kUndone,
+     .exit_code = kFailed, .kept = {kLog, kSharedDll}, .reason = kDataFileFails,
+     .logged = kRemovedByUninstaller},
     {.phase = "uninstall data", .fault = kFull, .placement = Placement::kWholeDrive,
      .target = kDrive, .reached = " - END Processing Registry", .outcome = kHandedOn,
      .exit_code = kFailed,
@@ -259,12 +245,10 @@ const Row kMatrix[] = {
      .logged = " - RUN PROGRAM FAILED!"},
     {.phase = "programs run", .fault = kCancel, .placement = Placement::kCancelButton,
      .reached = " - RUN PROGRAM: C:\\Program Files\\Tool 2.0\\app.exe /firstrun",
-     .outcome = kInstalled, .exit_code = kCancelled,
+     .outcome = kUndone, .exit_code = kCancelled, .kept = {kSharedDll},
      .reason = "after the uninstall data file, Cancel discards the log and runs the new "
-               "uninstaller with the data file and /AUTO: the removal is the uninstaller's",
-     .missing = kLog,
-     .known_gap = "the uninstaller started by this Cancel ends with its failure code (2) on this "
-                  "install's data file and removes nothing"},
+               "uninstaller with the data file and /AUTO, which removes the install; like every "
+               "uninstall, it keeps the newer shared.dll that another program counts on"},
 };
 
 class FaultMatrixTest : public FaultMatrixFixture {
@@ -325,6 +309,11 @@ class FaultMatrixTest : public FaultMatrixFixture {
     };
   }
 
+  bool ListedForUninstall(const std::string& line) {
+    const std::string data = sim.files.ReadText(u"C:\\Program Files\\Tool 2.0\\KVXun.dat");
+    return data.find("\r\n" + line + "\r\n") != std::string::npos;
+  }
+
   bool Logged(const std::string& line) {
     const auto lines = EventLines(sim.files.ReadText(u"D:\\Dist\\Install Log-Tool.txt"));
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -365,14 +354,16 @@ TEST(FaultMatrix, EveryPhaseMeetsEveryFaultAndLeavesTheSystemAsItWas) {
       using FaultMatrixTest::StartInstall;
       using FaultMatrixTest::sim;
       using FaultMatrixTest::Logged;
+      using FaultMatrixTest::ListedForUninstall;
     } run;
     const SimSnapshot before = TakeSnapshot(run.sim);
     run.Arrange(row);
     EXPECT_EQ(run.StartInstall(), row.exit_code);
     const SimSnapshot after = TakeSnapshot(run.sim);
+    if (row.logged) EXPECT_TRUE(run.Logged(row.logged)) << row.logged;
     if (row.outcome == Outcome::kInstalled || row.outcome == Outcome::kHandedOn) {
-      if (row.logged) EXPECT_TRUE(run.Logged(row.logged)) << row.logged;
       if (row.missing) EXPECT_EQ(after.count(row.missing), 0u) << row.missing << ": " << row.reason;
+      if (row.listed) EXPECT_TRUE(run.ListedForUninstall(row.listed)) << row.listed;
       continue;
     }
     std::vector<std::string> left;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "checks/redirection.h"
+#include "install/file_undo_hooks.h"
+#include "install/rollback.h"
 #include "tests/unit/install/file_phase_fixture.h"
 
 namespace kvx::testing {
@@ -147,6 +149,32 @@ TEST(FilePhaseLibraries, ProgramFolderDllsAreNeverCounted) {
     EXPECT_TRUE(run.Installed(In(c.folder, u"k.ocx") + c.entry_tags)) << c.register_mode;
     EXPECT_EQ(run.HasEvent(" - Creating/Modifying DLL reference counter"), c.counted);
     EXPECT_TRUE(run.HasEvent(" - Done processing this file"));
+  }
+}
+
+// A DLL whose count cannot be written is still this install's to remove when
+// the install put it there; one that was there before is never removed.
+TEST(FilePhaseLibraries, AnUncountedDllIsRecordedOnlyWhenThisInstallPutItThere) {
+  const Text dll = u"C:\\Common\\k.dll";
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "existed" : "new");
+    FilePhaseFixture run;
+    run.sim.files.MakeFolder(u"C:\\Common");
+    run.AddFile(u"k.dll", dll);
+    if (existed) {  // the same version: kept and counted once more
+      run.Write(dll, "old");
+      run.SetVersion(In(kSetup, u"k.dll"), 1);
+      run.SetVersion(dll, 1);
+    }
+    run.sim.registry.DenyAccess(platform::RegistryRoot::kLocalMachine,
+                                u"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs");
+    run.Run();
+    EXPECT_TRUE(run.HasEvent(" - Failure in creating/modifying DLL reference counter"));
+    EXPECT_EQ(run.Installed(dll + u"<32BIT><YESREG>"), !existed);
+
+    install::SetFileUndoHooks(run.context);
+    install::RollbackInstall(run.context);
+    EXPECT_EQ(run.Exists(dll), existed);
   }
 }
 

@@ -197,12 +197,26 @@ TEST(RollbackSystemDllTest, RemovesFromTheFolderOfItsBitnessAndRestoresRedirecti
   }
 }
 
-TEST_F(RollbackTest, SystemBackupsStayForTheUninstallerEmptySetGoes) {
+// No uninstall data file names the system set of an undone install: every
+// replaced system file is put back in the view it came from, and no set stays.
+TEST_F(RollbackTest, ReplacedSystemFilesGetTheirOriginalBackAndNoSetStays) {
   const Text sys = In(kSystem32, u"s.dll");
-  Write(In(kSysWow64, u"s.dll"), "old");
+  Write(In(kSysWow64, u"s.dll"), "old 32-bit");
+  Write(sys, "old 64-bit");
   install::BackupSystemFile(context, sys, false);
+  Write(In(kSysWow64, u"s.dll"), "new 32-bit");
+  context.platform.files.DisableRedirection();
+  install::BackupSystemFile(context, sys, true);
+  context.platform.files.RevertRedirection();
+  Write(sys, "new 64-bit");
+  install::BackupSystemFile(context, sys, false);  // the same file replaced twice in the run
+  Write(In(kSysWow64, u"s.dll"), "newer 32-bit");
+
   install::RollbackInstall(context);
-  EXPECT_EQ(Read(In(kProgram, u"SystemFileBackups\\1\\s.dll")), "old");
+  EXPECT_EQ(Read(In(kSysWow64, u"s.dll")), "old 32-bit");
+  EXPECT_EQ(Read(sys), "old 64-bit");
+  EXPECT_FALSE(Exists(In(kProgram, u"SystemFileBackups")));
+  EXPECT_FALSE(sim.files.redirection_disabled());
 
   BackupsFixture empty;
   install::BackupSystemFile(empty.context, In(kSystem32, u"missing.dll"), false);

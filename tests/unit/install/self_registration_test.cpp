@@ -18,16 +18,18 @@ class SelfRegistrationTest : public FileSupportTest {
  protected:
   SelfRegistrationTest() { sim.files.WriteFile(kDll, "MZ"); }
 
-  // A registration entry that, when it completes, writes or removes its class key.
+  // A registration entry that, when it completes, writes or removes its class
+  // key and reports whether the registry let it.
   void ScriptEntry(RegistrationCall outcome) {
     sim.shell.SetRegistrationEntry(kDll, {outcome, [this](bool unregister) {
+                                            auto& registry = sim.registry;
+                                            const auto root = RegistryRoot::kLocalMachine;
                                             if (unregister) {
-                                              sim.registry.DeleteKey(RegistryRoot::kLocalMachine,
-                                                                     kClassKey, RegistryView::k64);
-                                            } else {
-                                              sim.registry.PutString(RegistryRoot::kLocalMachine,
-                                                                     kClassKey, u"", u"Acme");
+                                              return registry.DeleteKey(root, kClassKey,
+                                                                        RegistryView::k64) == 0;
                                             }
+                                            return registry.CreateKey(root, kClassKey,
+                                                                      RegistryView::k64) == 0;
                                           }});
   }
   bool Registered() { return sim.registry.HasKey(RegistryRoot::kLocalMachine, kClassKey); }
@@ -44,17 +46,20 @@ TEST_F(SelfRegistrationTest, InProcessRegistrationSucceedsOnlyWhenTheEntryFinish
   struct Case {
     const char* name;
     std::optional<RegistrationCall> entry;  // none: not a loadable library
+    bool refused = false;                   // the registry refuses the entry's write
     bool ok;
   } cases[] = {
-      {"registers", RegistrationCall::kDone, true},
-      {"lacks the entry point", RegistrationCall::kEntryMissing, false},
-      {"hangs", RegistrationCall::kTimedOut, false},
-      {"does not load", std::nullopt, false},
+      {"registers", RegistrationCall::kDone, false, true},
+      {"lacks the entry point", RegistrationCall::kEntryMissing, false, false},
+      {"hangs", RegistrationCall::kTimedOut, false, false},
+      {"does not load", std::nullopt, false, false},
+      {"is refused its registry write", RegistrationCall::kDone, true, false},  // last: stays refused
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     sim.registry.DeleteKey(RegistryRoot::kLocalMachine, kClassKey, RegistryView::k64);
     sim.shell.SetRegistrationEntry(kDll, {RegistrationCall::kLoadFailed, {}});
+    if (c.refused) sim.registry.DenyAccess(RegistryRoot::kLocalMachine, u"SYSTEM\\Acme");
     if (c.entry) ScriptEntry(*c.entry);
 
     EXPECT_EQ(install::SelfRegister32(context, kDll), c.ok);
