@@ -1,4 +1,6 @@
 // The file system as Windows' wide-character file API behaves.
+#include <algorithm>
+
 #include "tests/contract/contract.h"
 
 namespace kvx::contract {
@@ -52,18 +54,26 @@ void OpenFolderRefused(CaseContext& c) {
                "opening a folder as a file");
 }
 
-void ReadOnlyRefusesWriting(CaseContext& c) {
+// Every change of a read-only file is refused; reading is not.
+void ReadOnlyRefused(CaseContext& c) {
+  auto& files = c.platform.files;
   c.MakeFile(u"a.txt", "kept");
-  c.check.Code(c.platform.files.SetAttributes(c.Path(u"a.txt"), fa::kReadOnly), 0, "set read-only");
-  c.check.Number(AttributesOf(c, u"a.txt"), fa::kReadOnly, "attributes");
+  c.MakeFile(u"new.txt", "replacement");
+  files.CreateDirectory(c.Path(u"sub"));
+  c.check.Code(files.SetAttributes(c.Path(u"a.txt"), fa::kReadOnly), 0, "set read-only");
+  files.SetAttributes(c.Path(u"sub"), fa::kReadOnly);
   c.check.Code(OpenAndClose(c, u"a.txt", FileAccess::kWrite, FileCreation::kOpenExisting), 5,
                "open for writing");
   c.check.Code(OpenAndClose(c, u"a.txt", FileAccess::kWrite, FileCreation::kCreateAlways), 5,
                "CREATE_ALWAYS");
   c.check.Code(OpenAndClose(c, u"a.txt", FileAccess::kRead, FileCreation::kOpenExisting), 0,
                "open for reading");
-  c.check.Code(c.platform.files.DeleteFile(c.Path(u"a.txt")), 5, "delete");
+  c.check.Code(files.DeleteFile(c.Path(u"a.txt")), 5, "delete");
+  c.check.Code(files.ReplaceFile(c.Path(u"new.txt"), c.Path(u"a.txt")), 5, "replace");
+  c.check.Code(files.CopyFile(c.Path(u"new.txt"), c.Path(u"a.txt"), false), 5, "copy over");
   c.check.True(c.ReadFile(u"a.txt") == "kept", "content kept");
+  c.check.True(c.ReadFile(u"new.txt") == "replacement", "replacement kept");
+  c.check.Code(files.RemoveDirectory(c.Path(u"sub")), 5, "remove a read-only folder");
 }
 
 // CreateFileW: CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL over a hidden or system file fails.
@@ -84,8 +94,6 @@ void CreateAlwaysRefusesHidden(CaseContext& c) {
 void Attributes(CaseContext& c) {
   c.MakeFile(u"a.txt", "x");
   c.check.Number(AttributesOf(c, u"a.txt"), fa::kArchive, "new file");
-  c.platform.files.SetAttributes(c.Path(u"a.txt"), fa::kNormal);
-  c.check.Number(AttributesOf(c, u"a.txt"), fa::kNormal, "after FILE_ATTRIBUTE_NORMAL");
   c.platform.files.SetAttributes(c.Path(u"a.txt"), fa::kHidden | fa::kArchive);
   c.check.Number(AttributesOf(c, u"a.txt"), fa::kHidden | fa::kArchive, "hidden and archive");
   c.platform.files.CreateDirectory(c.Path(u"sub"));
@@ -101,6 +109,16 @@ void Attributes(CaseContext& c) {
                "file in a missing folder");
   c.check.Code(c.platform.files.SetAttributes(c.Path(u"none.txt"), fa::kNormal), 2,
                "set on a missing file");
+}
+
+// Windows reports exactly the attributes that were set.
+void AttributesAsSet(CaseContext& c) {
+  c.MakeFile(u"a.txt", "x");
+  c.platform.files.SetAttributes(c.Path(u"a.txt"), fa::kNormal);
+  c.check.Number(AttributesOf(c, u"a.txt"), fa::kNormal, "after FILE_ATTRIBUTE_NORMAL");
+  c.platform.files.SetAttributes(c.Path(u"a.txt"), fa::kReadOnly);
+  c.check.Number(AttributesOf(c, u"a.txt"), fa::kReadOnly, "after FILE_ATTRIBUTE_READONLY");
+  c.platform.files.SetAttributes(c.Path(u"a.txt"), fa::kNormal);
 }
 
 void DeleteErrors(CaseContext& c) {
@@ -168,16 +186,6 @@ void ReplaceExisting(CaseContext& c) {
   c.check.True(c.ReadFile(u"fresh.txt") == "replacement", "moved to a new name");
 }
 
-void ReplaceReadOnlyRefused(CaseContext& c) {
-  c.MakeFile(u"new.txt", "replacement");
-  c.MakeFile(u"target.txt", "original");
-  c.platform.files.SetAttributes(c.Path(u"target.txt"), fa::kReadOnly);
-  c.check.Code(c.platform.files.ReplaceFile(c.Path(u"new.txt"), c.Path(u"target.txt")), 5,
-               "replace a read-only file");
-  c.check.True(c.ReadFile(u"target.txt") == "original", "target kept");
-  c.check.True(c.ReadFile(u"new.txt") == "replacement", "replacement kept");
-}
-
 void CopyFile(CaseContext& c) {
   c.MakeFile(u"a.txt", "source");
   c.MakeFile(u"b.txt", "target");
@@ -187,9 +195,6 @@ void CopyFile(CaseContext& c) {
   c.check.Code(c.platform.files.CopyFile(c.Path(u"a.txt"), c.Path(u"b.txt"), false), 0,
                "copy over a file");
   c.check.True(c.ReadFile(u"b.txt") == "source", "target replaced");
-  c.platform.files.SetAttributes(c.Path(u"b.txt"), fa::kReadOnly);
-  c.check.Code(c.platform.files.CopyFile(c.Path(u"a.txt"), c.Path(u"b.txt"), false), 5,
-               "copy over a read-only file");
   c.check.Code(c.platform.files.CopyFile(c.Path(u"none.txt"), c.Path(u"c.txt"), false), 2,
                "missing source");
   c.check.Code(c.platform.files.CopyFile(c.Path(u"a.txt"), c.Path(u"none\\c.txt"), false), 3,
@@ -211,12 +216,6 @@ void Folders(CaseContext& c) {
   c.check.Code(files.RemoveDirectory(c.Path(u"sub")), 0, "remove the emptied folder");
 }
 
-void RemoveReadOnlyFolderRefused(CaseContext& c) {
-  c.platform.files.CreateDirectory(c.Path(u"sub"));
-  c.platform.files.SetAttributes(c.Path(u"sub"), fa::kReadOnly);
-  c.check.Code(c.platform.files.RemoveDirectory(c.Path(u"sub")), 5, "remove a read-only folder");
-}
-
 void NamesIgnoreCase(CaseContext& c) {
   c.MakeFile(u"MixedCase.txt", "x");
   c.check.True(c.ReadFile(u"MIXEDCASE.TXT") == "x", "opened by another case");
@@ -226,9 +225,15 @@ void NamesIgnoreCase(CaseContext& c) {
   c.check.Code(c.platform.files.Find(c.Path(u"mixedcase.TXT"), entries), 0, "find");
   c.check.Number(entries.size(), 1, "entries found");
   if (!entries.empty()) c.check.Same(entries[0].name, u"MixedCase.txt", "name as created");
+}
+
+void RenameChangesCase(CaseContext& c) {
+  c.MakeFile(u"MixedCase.txt", "x");
   c.check.Code(c.platform.files.MoveFile(c.Path(u"MixedCase.txt"), c.Path(u"MIXEDCASE.txt"), false),
                0, "rename to another case");
+  std::vector<platform::FindEntry> entries;
   c.platform.files.Find(c.Path(u"mixedcase.txt"), entries);
+  c.check.Number(entries.size(), 1, "one file");
   if (!entries.empty()) c.check.Same(entries[0].name, u"MIXEDCASE.txt", "name after the rename");
 }
 
@@ -276,14 +281,19 @@ void LongPaths(CaseContext& c) {
   c.check.Number(attributes, fa::kArchive, "attributes of the file");
 }
 
-// The same long path without the "\\?\" form is refused by Windows.
+// Without the "\\?\" form a folder path is limited to 248 characters and any
+// path to MAX_PATH (260).
 void LongPathNeedsPrefix(CaseContext& c) {
-  Text path = c.folder;
-  while (path.size() < 300) path += u"\\" + Text(60, u'y');
-  c.check.Code(c.platform.files.CreateDirectory(path), 206, "long folder without the prefix");
+  Text parent = c.folder;
+  while (parent.size() < 240) {
+    parent += u"\\" + Text(std::min<size_t>(100, 240 - parent.size() - 1), u'y');
+    c.check.Code(c.platform.files.CreateDirectory(u"\\\\?\\" + parent), 0, "parent through the prefix");
+  }
+  const Text folder = parent + u"\\" + Text(30, u'z');
+  c.check.Code(c.platform.files.CreateDirectory(folder), 206, "folder longer than 248");
+  c.check.Code(c.platform.files.CreateDirectory(u"\\\\?\\" + folder), 0, "the same through the prefix");
   uint32_t attributes = 0;
-  c.check.Code(c.platform.files.GetAttributes(path, attributes), 3,
-               "attributes without the prefix");
+  c.check.Code(c.platform.files.GetAttributes(folder, attributes), 3, "path longer than 260");
 }
 
 // A 32-bit process sees SysWOW64 where it names System32, unless redirection is off.
@@ -309,23 +319,35 @@ constexpr ContractCase kCases[] = {
     {"create_always_truncates", CreateAlwaysTruncates},
     {"open_missing", OpenMissing},
     {"open_folder_refused", OpenFolderRefused},
-    {"read_only_refuses_writing", ReadOnlyRefusesWriting},
-    {"create_always_refuses_hidden", CreateAlwaysRefusesHidden},
+    {"read_only_refused", ReadOnlyRefused,
+     "Wine keeps read-only as Unix permissions, which do not stop root (these runs are root); "
+     "Windows refuses writing, CREATE_ALWAYS, deleting, replacing and copying over a read-only "
+     "file and removing a read-only folder with ERROR_ACCESS_DENIED (5)"},
+    {"create_always_refuses_hidden", CreateAlwaysRefusesHidden,
+     "Wine truncates the file; Windows' CreateFileW with CREATE_ALWAYS and FILE_ATTRIBUTE_NORMAL "
+     "fails with ERROR_ACCESS_DENIED (5) on an existing hidden or system file"},
     {"attributes", Attributes},
+    {"attributes_as_set", AttributesAsSet,
+     "Wine reports every file with FILE_ATTRIBUTE_ARCHIVE; Windows reports exactly what "
+     "SetFileAttributesW set: FILE_ATTRIBUTE_NORMAL (0x80) alone, FILE_ATTRIBUTE_READONLY (0x1) alone"},
     {"delete_errors", DeleteErrors},
     {"delete_open_file_refused", DeleteOpenFileRefused},
     {"move_renames", MoveRenames},
     {"move_onto_existing_refused", MoveOntoExistingRefused},
     {"move_folder", MoveFolder},
     {"replace_existing", ReplaceExisting},
-    {"replace_read_only_refused", ReplaceReadOnlyRefused},
     {"copy_file", CopyFile},
     {"folders", Folders},
-    {"remove_read_only_folder_refused", RemoveReadOnlyFolderRefused},
     {"names_ignore_case", NamesIgnoreCase},
+    {"rename_changes_case", RenameChangesCase,
+     "Wine keeps the old spelling when a file is moved onto its own name in another case; "
+     "Windows' MoveFileExW renames it to the new spelling"},
     {"find", Find},
     {"long_paths", LongPaths},
-    {"long_path_needs_prefix", LongPathNeedsPrefix},
+    {"long_path_needs_prefix", LongPathNeedsPrefix,
+     "Wine has no MAX_PATH limit; Windows without the long-path opt-in refuses a folder path over "
+     "248 characters with ERROR_FILENAME_EXCED_RANGE (206) and does not find a path over MAX_PATH "
+     "(ERROR_PATH_NOT_FOUND, 3)"},
     {"system32_redirection", System32Redirection},
 };
 

@@ -14,6 +14,7 @@ using platform::RegistryView;
 namespace {
 
 constexpr char16_t kKeyRoot[] = u"Software\\KVXContract";
+constexpr char16_t kLongForm[] = u"\\\\?\\";  // reaches paths longer than MAX_PATH
 
 void RemoveTree(platform::FileSystem& files, const Text& path) {
   std::vector<platform::FindEntry> entries;
@@ -55,14 +56,14 @@ bool RunCase(platform::Platform& platform, const Fixture& fixture, const std::st
   Checks checks;
   CaseContext context{platform, fixture, fixture.scratch_root + u"\\" + case_name,
                       Text(kKeyRoot) + u"\\" + case_name, checks};
-  RemoveTree(platform.files, context.folder);
+  RemoveTree(platform.files, kLongForm + context.folder);
   RemoveCaseKeys(platform.registry, context.key);
   checks.Code(platform.files.CreateDirectory(context.folder), we::kSuccess, "scratch folder");
   checks.Code(platform.registry.CreateKey(RegistryRoot::kCurrentUser, context.key,
                                           RegistryView::kDefault),
               we::kSuccess, "scratch key");
   if (checks.failures().empty()) contract_case.run(context);
-  RemoveTree(platform.files, context.folder);
+  RemoveTree(platform.files, kLongForm + context.folder);
   RemoveCaseKeys(platform.registry, context.key);
   for (const std::string& failure : checks.failures()) {
     std::printf("  %s: %s\n", name.c_str(), failure.c_str());
@@ -130,6 +131,7 @@ int RunContract(platform::Platform& platform, Backend backend, const Fixture& fi
       {"system", SystemCases()},     {"clock", ClockCases()},
       {"security", SecurityCases()},
   };
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it happens, should a case hang
   platform.files.CreateDirectory(fixture.scratch_root);
   int failed = 0, passed = 0, skipped = 0;
   for (const ContractTable& table : tables) {
@@ -144,7 +146,7 @@ int RunContract(platform::Platform& platform, Backend backend, const Fixture& fi
       (RunCase(platform, fixture, name, contract_case) ? passed : failed)++;
     }
   }
-  RemoveTree(platform.files, fixture.scratch_root);
+  RemoveTree(platform.files, kLongForm + fixture.scratch_root);
   RemoveKeyTree(platform.registry, RegistryRoot::kCurrentUser, kKeyRoot, RegistryView::kDefault);
   RemoveKeyTree(platform.registry, RegistryRoot::kLocalMachine, kKeyRoot, RegistryView::k32);
   RemoveKeyTree(platform.registry, RegistryRoot::kLocalMachine, kKeyRoot, RegistryView::k64);
