@@ -34,16 +34,14 @@ std::vector<std::pair<Text, RegistryValue>>::iterator SimRegistry::Key::FindValu
   return values.end();
 }
 
-// A 32-bit process on 64-bit Windows sees HKLM\SOFTWARE\WOW6432Node as HKLM\SOFTWARE,
-// apart from the shared keys.
+// A 32-bit process on 64-bit Windows sees HKLM\SOFTWARE\WOW6432Node as HKLM\SOFTWARE.
 std::vector<Text> SimRegistry::Components(RegistryRoot root, TextView key,
                                           RegistryView view) const {
   std::vector<Text> parts = SplitKey(key);
   bool redirected = windows_64_ && root == RegistryRoot::kLocalMachine &&
                     view != RegistryView::k64 && !parts.empty() &&
                     text::SimpleUpper(parts[0]) == u"SOFTWARE" &&
-                    !(parts.size() > 1 && text::SimpleUpper(parts[1]) == u"WOW6432NODE") &&
-                    !IsSharedWow64Key(parts);
+                    !(parts.size() > 1 && text::SimpleUpper(parts[1]) == u"WOW6432NODE");
   if (redirected) parts.insert(parts.begin() + 1, u"WOW6432Node");
   return parts;
 }

@@ -1,8 +1,7 @@
 // An in-memory registry: case-insensitive keys under the five roots, typed
 // values, and the 32-bit view of HKLM\SOFTWARE that 64-bit Windows keeps under
-// WOW6432Node (except for the keys both views share). Subkeys enumerate sorted
-// by upper-case name (as the registry keeps its index); values enumerate in the
-// order they were first set.
+// WOW6432Node. Subkeys enumerate sorted by upper-case name (as the registry
+// keeps its index); values enumerate in the order they were first set.
 #pragma once
 
 #include <array>
@@ -24,10 +23,6 @@ using platform::RegistryView;
 using platform::WinError;
 using text::Text;
 using text::TextView;
-
-// Whether HKLM\<parts> is, or lies below, one of the keys that 64-bit Windows
-// shares between its 32-bit and 64-bit views.
-bool IsSharedWow64Key(const std::vector<Text>& parts);
 
 class SimRegistry : public platform::Registry {
  public:

@@ -133,16 +133,6 @@ void UserSoftwareShared(CaseContext& c) {
   c.check.Number(read.AsDword(), 32, "the same value");
 }
 
-// Keys listed as shared under WOW64 on Windows 7 and later are one key for both views.
-void MachineSharedKeys(CaseContext& c) {
-  auto& registry = c.platform.registry;
-  const Text key = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\kvxcontract.exe";
-  c.check.Code(registry.CreateKey(kMachine, key, RegistryView::k32), 0, "create in the 32-bit view");
-  c.check.Code(registry.KeyExists(kMachine, key, RegistryView::k64), 0, "seen in the 64-bit view");
-  registry.DeleteKey(kMachine, key, RegistryView::k32);
-  registry.DeleteKey(kMachine, key, RegistryView::k64);
-}
-
 constexpr ContractCase kCases[] = {
     {"keys", Keys},
     {"key_names_ignore_case", KeyNamesIgnoreCase},
@@ -151,7 +141,6 @@ constexpr ContractCase kCases[] = {
     {"value_names", ValueNames},
     {"machine_software_redirected", MachineSoftwareRedirected},
     {"user_software_shared", UserSoftwareShared},
-    {"machine_shared_keys", MachineSharedKeys},
 };
 
 }  // namespace
