@@ -32,6 +32,7 @@ function(kvx_check_imports target)
     VERBATIM)
 endfunction()
 kvx_check_imports(Setup)
+add_subdirectory(tests/contract)
 include(cmake/translations.cmake)
 # After translations.cmake, which sets setup.rc's dependencies that this appends to.
 include(cmake/uninstaller.cmake)

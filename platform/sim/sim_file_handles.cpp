@@ -37,6 +37,8 @@ WinError SimFileSystem::Open(TextView path, FileAccess access, FileCreation crea
       if (WinError error = CheckChange(at)) return error;
     }
     if ((writes || truncates) && (at.node->attributes & fa::kReadOnly)) return we::kAccessDenied;
+    // CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL refuses a hidden or system file.
+    if (truncates && (at.node->attributes & (fa::kHidden | fa::kSystem))) return we::kAccessDenied;
     if (truncates) {
       ChangeSize(*at.root, *at.node, 0);
       at.node->attributes |= fa::kArchive;

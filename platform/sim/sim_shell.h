@@ -22,6 +22,8 @@ class SimShell : public platform::Shell {
   void SetVersionString(TextView path, TextView name, TextView value);
 
   // A file without a version resource fails with ERROR_RESOURCE_TYPE_NOT_FOUND.
+  // With a file system attached, a missing file fails as opening it does, and a
+  // copy of a file with a version resource carries it.
   WinError GetFileVersion(TextView path, platform::FileVersionInfo& info) override;
   WinError GetVersionString(TextView path, TextView name, Text& value) override;
 
@@ -106,6 +108,8 @@ class SimShell : public platform::Shell {
   int association_notifications = 0;
 
  private:
+  // The upper-case path whose resource the file at `path` carries.
+  WinError ResourceHolder(TextView path, Text& holder);
   std::map<Text, platform::FileVersionInfo> versions_;     // by upper-case path
   std::map<Text, std::map<Text, Text>> strings_;           // upper path -> upper name -> value
 };

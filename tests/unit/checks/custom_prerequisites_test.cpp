@@ -17,7 +17,7 @@ class CustomPrerequisitesTest : public PrerequisiteTest {
   CustomPrerequisitesTest() {
     sim.files.WriteFile(u"C:\\App\\a.dll", "x");
     sim.shell.SetFileVersion(u"C:\\App\\a.dll", 2, 5, 0, 0);
-    sim.files.WriteFile(u"C:\\App\\plain.txt", "x");
+    sim.files.WriteFile(u"C:\\App\\plain.txt", "plain text");
     AddCheckProgram(u"pass.exe", 0);
     AddCheckProgram(u"fail.exe", 3, "Runtime missing");
   }

@@ -180,7 +180,7 @@ TEST(RuntimeVersionTest, FromSystemThenSetupFolder) {
   sim.shell.SetFileVersion(in_setup, 7, 0, 100, 1);
   EXPECT_EQ(GetRuntimeVersion(context), u"7.0.100.1");
 
-  sim.files.WriteFile(in_system, "x");  // found first, but without a version
+  sim.files.WriteFile(in_system, "y");  // found first, but without a version
   EXPECT_EQ(GetRuntimeVersion(context), u"-1");
   DetectRuntimeVersion(context);
   EXPECT_EQ(context.system.RuntimeName, u"msvcrt.dll");

@@ -83,6 +83,7 @@ class FileVersionTest : public ::testing::Test {
 };
 
 TEST_F(FileVersionTest, ReadsTheFixedVersion) {
+  sim.files.WriteFile(u"C:\\Windows\\SysWOW64\\a.dll", "a.dll");  // what this 32-bit process sees
   sim.shell.SetFileVersion(u"C:\\Windows\\System32\\a.dll", 6, 1, 7601, 65535);
   FileVersion v{9, 9, 9, 9};
   EXPECT_TRUE(ReadFileVersion(sim.shell, u"c:\\windows\\system32\\A.DLL", v));
@@ -101,6 +102,7 @@ TEST_F(FileVersionTest, WithoutVersionReadsZeroAndTwoSuchFilesCompareEqual) {
 
 TEST_F(FileVersionTest, VersionStringsAreCutAt255) {
   const Text path = u"C:\\Dist\\Setup.exe";
+  sim.files.WriteFile(path, "Setup.exe");
   sim.shell.SetVersionString(path, u"Comments", u"KVX SETUP V9.0");
   sim.shell.SetVersionString(path, u"FileDescription", Text(300, u'x'));
   EXPECT_EQ(GetVersionString(sim.shell, path, u"Comments"), u"KVX SETUP V9.0");
