@@ -37,7 +37,9 @@ WinError Win32Processes::ShellExecute(const platform::ProcessStart& start,
   WideArg file(start.file), arguments(start.arguments), folder(start.folder);
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  // The engine reports a start that fails; the shell's own error box would
+  // wait for a click that an unattended run never gives.
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
   info.hwnd = GetActiveWindow();
   info.lpVerb = start.elevate ? L"runas" : L"open";
   info.lpFile = file;

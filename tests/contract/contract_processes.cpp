@@ -16,6 +16,13 @@ void MissingProgramFails(CaseContext& c) {
                                                   platform::show_window::kHide, true, result),
                2, "CreateProcess");
   c.check.True(!result.started, "not started");
+  // The engine reports a failed start itself: no shell error box may wait for
+  // a click, or an unattended run would hang.
+  platform::ProcessStart start;
+  start.file = missing;
+  start.wait = true;
+  c.check.Code(c.platform.processes.ShellExecute(start, result), 2, "ShellExecute");
+  c.check.True(!result.started, "not started by the shell");
 }
 
 void ExitCodeOfWaitedProgram(CaseContext& c) {
