@@ -4,6 +4,7 @@
 
 #include "checks/impersonation.h"
 #include "definition/resolve_folders.h"
+#include "install/links.h"
 #include "install/registry_access.h"
 
 namespace kvx::definition {
@@ -81,8 +82,8 @@ bool NonAdminInstallCheck(EngineContext& context) {
   if (!s.NABYPASSCHECKS && (!TargetsWritable(context) || !RegistryWithinUser(context))) {
     return false;
   }
-  // Shortcut locations switch to the current user's here once shortcut
-  // scopes exist (SwitchLinkScope(1)).
+  // A standard user cannot write the all-users shortcut folders.
+  install::SwitchLinkScope(context, install::LinkScopeSwitch::kToCurrentUser);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "definition/resolve_folders.h"
 #include "definition/settings_pass.h"
 #include "install/installed_versions.h"
+#include "install/links.h"
 #include "install/registry_access.h"
 #include "core/switches.h"
 #include "core/run_end.h"
@@ -103,6 +104,26 @@ text::Text ChooseBaseFolder(EngineContext& context) {
   return context.folders.ProgramFilesFolder;
 }
 
+// An administrator's install from a standard user's desktop that chose the
+// all-users variant puts every shortcut where all users see it; otherwise an
+// all-users install lets the command line move them, "/ALLUSERS" last.
+void ApplyShortcutScope(EngineContext& context) {
+  auto& s = context.settings;
+  if (checks::AccountWantsAllUsersShortcuts(context)) {
+    install::SwitchLinkScope(context, install::LinkScopeSwitch::kToAllUsers);
+    s.SHOWLINKCHANGEOPTION = false;
+    return;
+  }
+  if (context.account.InstallScope != 1) return;
+  if (HasSwitch(s.CommandArgs, u"/CURRENTUSER")) {
+    install::SwitchLinkScope(context, install::LinkScopeSwitch::kToCurrentUser);
+  }
+  if (HasSwitch(s.CommandArgs, u"/ALLUSERS")) {
+    install::SwitchLinkScope(context, install::LinkScopeSwitch::kToAllUsers);
+  }
+  if (s.SHOWLINKCHANGEOPTION) install::ValidateLinkScopes(context);
+}
+
 // Placeholders in the definition name folders; they are resolved once the
 // install's bitness and account are known.
 void PrepareFolders(EngineContext& context) {
@@ -114,6 +135,7 @@ void PrepareFolders(EngineContext& context) {
 void SetDefaultInstallFolder(EngineContext& context) {
   auto& s = context.settings;
   text::Text base = ChooseBaseFolder(context);
+  ApplyShortcutScope(context);
   if (base.empty()) base = s.InstallSourceFolder;
   if (base.empty()) base = u"C:\\Program Files";
   base = definition::WithoutTrailingBackslash(base);

@@ -17,7 +17,7 @@ export WINEPREFIX="$PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe
 # The prefix is a fresh copy of a template made once by wineboot, so that
 # what one run installs never leaks into the next.
 template_complete() {
-  [ -f "$TEMPLATE/.kvx-template-1" ] && [ -f "$TEMPLATE/system.reg" ] &&
+  [ -f "$TEMPLATE/.kvx-template-2" ] && [ -f "$TEMPLATE/system.reg" ] &&
     [ -f "$TEMPLATE/user.reg" ] && [ -d "$TEMPLATE/drive_c/windows/syswow64" ]
 }
 
@@ -27,6 +27,14 @@ configure_template() {
   WINEPREFIX="$TEMPLATE" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
     /t REG_DWORD /d 0 /f >>"$LOGS/wineboot.log" 2>&1
   WINEPREFIX="$TEMPLATE" wineserver -w
+  local folder
+  # Wine links the profile's Desktop, Documents and the like to the Unix home;
+  # on Windows they are plain folders, and links there would send what the
+  # tests install out of the prefix.
+  for folder in "$TEMPLATE"/drive_c/users/*/*; do
+    [ -L "$folder" ] || continue
+    rm "$folder" && mkdir "$folder"
+  done
 }
 
 make_template() {
@@ -35,7 +43,7 @@ make_template() {
   WINEPREFIX="$TEMPLATE" timeout 300 wineboot -i >"$LOGS/wineboot.log" 2>&1
   WINEPREFIX="$TEMPLATE" wineserver -w  # the registry files are written when the server ends
   configure_template
-  : >"$TEMPLATE/.kvx-template-1"
+  : >"$TEMPLATE/.kvx-template-2"
   template_complete || { echo "wineboot did not make a prefix (see $LOGS/wineboot.log)" >&2; exit 1; }
 }
 

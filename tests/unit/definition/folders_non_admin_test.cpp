@@ -64,5 +64,16 @@ TEST_F(NonAdminCheckTest, FontTargetsPassWhenFontsAreAllowed) {
   EXPECT_TRUE(definition::NonAdminInstallCheck(context));
 }
 
+TEST_F(NonAdminCheckTest, ShortcutsMoveToTheCurrentUser) {
+  for (const char16_t* location : {u"DesktopALL", u"C:\\Users\\Public\\Desktop\\Tools"}) {
+    definition::LinkItem link;
+    link.location = location;
+    context.items.links.push_back(link);
+  }
+  EXPECT_TRUE(definition::NonAdminInstallCheck(context));
+  EXPECT_EQ(context.items.links[0].location, u"DESKTOPUSER");
+  EXPECT_EQ(context.items.links[1].location, u"C:\\Users\\User\\Desktop\\Tools");
+}
+
 }  // namespace
 }  // namespace kvx::testing

@@ -5,14 +5,6 @@ namespace {
 
 using text::FromUtf8;
 
-std::string Utf16LeToUtf8(const std::string& bytes) {
-  std::u16string out;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    out += char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
-  }
-  return text::ToUtf8(out);
-}
-
 TEST_F(StartupTest, VerySilentRunOfAValidDefinitionEndsWithSuccess) {
   EmbedDefinition();
   SetArguments(u"/VERYSILENT");

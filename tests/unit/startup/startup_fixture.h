@@ -17,6 +17,15 @@ inline constexpr char kMinimalDefinition[] =
     "<PROGRAMINFO>\r\nNAME:Demo App\r\nVERSION:1.0\r\n</PROGRAMINFO>\r\n<INSTALL>\r\n"
     "app.exe<TO><PROGRAMFOLDER>\r\n</INSTALL>\r\n";
 
+// The error-return file is UTF-16LE; failures print it readable.
+inline std::string Utf16LeToUtf8(const std::string& bytes) {
+  std::u16string out;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    out += char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
+  }
+  return text::ToUtf8(out);
+}
+
 class StartupTest : public ::testing::Test {
  protected:
   StartupTest() {
