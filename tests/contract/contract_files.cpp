@@ -420,6 +420,19 @@ void RedirectionSwitchPerThread(CaseContext& c) {
   c.check.Code(files.DeleteFile(system32), 0, "clean up");
 }
 
+// The access list of administrators and SYSTEM leaves the administrator
+// running the case full control of the folder and its new files.
+void RestrictToAdministrators(CaseContext& c) {
+  auto& files = c.platform.files;
+  c.check.Code(files.CreateDirectory(c.Path(u"private")), 0, "create folder");
+  c.check.Code(files.RestrictToAdministrators(c.Path(u"private")), 0, "restrict a folder");
+  c.MakeFile(u"private\\a.txt", "kept");
+  c.check.True(c.ReadFile(u"private\\a.txt") == "kept", "an administrator writes and reads inside");
+  c.check.Code(files.RestrictToAdministrators(c.Path(u"private\\a.txt")), 0, "restrict a file");
+  c.check.Code(files.RestrictToAdministrators(c.Path(u"none")), 2, "missing object");
+  c.check.Code(files.RestrictToAdministrators(c.Path(u"none\\a.txt")), 3, "in a missing folder");
+}
+
 constexpr ContractCase kCases[] = {
     {"create_new_refuses_existing", CreateNewRefusesExisting},
     {"create_always_truncates", CreateAlwaysTruncates},
@@ -444,6 +457,7 @@ constexpr ContractCase kCases[] = {
     {"replace_existing", ReplaceExisting},
     {"copy_file", CopyFile},
     {"folders", Folders},
+    {"restrict_to_administrators", RestrictToAdministrators},
     {"names_ignore_case", NamesIgnoreCase},
     {"rename_changes_case", RenameChangesCase,
      "Wine keeps the old spelling when a file is moved onto its own name in another case; "
