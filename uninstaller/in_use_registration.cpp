@@ -33,7 +33,11 @@ std::vector<Text> ReadList(EngineContext& context, const Text& list) {
     const int slot = files.FreeFileU();
     files.OpenForInput(list, slot);
     Text line;
-    while (files.LineInputU(slot, line)) lines.push_back(line);
+    // LineInputU reports whether more lines follow; the last one comes with false.
+    for (bool more = true; more;) {
+      more = files.LineInputU(slot, line);
+      if (more || !line.empty()) lines.push_back(line);
+    }
     files.CloseU(slot);
   } catch (const FileError&) {
   }

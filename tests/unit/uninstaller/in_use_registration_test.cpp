@@ -37,8 +37,8 @@ TEST(InUseRegistration, RegistersListedFilesAndClearsTheFolder) {
   InUseFolder f;
   f.windows.files.WriteFile(Text(kFolder) + u"\\KVXregisf.dat",
                             "\xEF\xBB\xBF" "C:\\ProgramData\r\nAcme\r\n"
-                            "C:\\Windows\\System32\\k.dll<YESREG>\r\n"
-                            "C:\\Windows\\System32\\m.dll<NOREG>\r\n");
+                            "C:\\Windows\\System32\\m.dll<NOREG>\r\n"
+                            "C:\\Windows\\System32\\k.dll<YESREG>");
   f.windows.files.WriteFile(Text(kFolder) + u"\\kvxprocren1.dat", "left over");
   EXPECT_EQ(f.RunProcReg(kFolder), UninstallExit::kComplete);
   const auto& calls = f.windows.shell.registration_calls();
