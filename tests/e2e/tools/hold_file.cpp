@@ -4,7 +4,9 @@
 // holding its document or data file does. Started from an installation
 // folder, its own image is a file in use as well. "/READY <file>" names a
 // file it creates once the lock is held, so a test knows when to go on.
-//   hold_file.exe [/LOCK <file>] [/READY <file>] [/SECONDS <n>]
+// "/LOAD <dll>" keeps a library loaded, as a program using a shared DLL does:
+// its file is then an image in use.
+//   hold_file.exe [/LOCK <file>] [/LOAD <dll>] [/READY <file>] [/SECONDS <n>]
 #include <windows.h>
 
 #include <cwchar>
@@ -13,10 +15,12 @@
 int wmain(int argc, wchar_t** argv) {
   const wchar_t* lock = nullptr;
   const wchar_t* ready = nullptr;
+  const wchar_t* library = nullptr;
   DWORD seconds = 600;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (_wcsicmp(argv[i], L"/LOCK") == 0) lock = argv[i + 1];
     else if (_wcsicmp(argv[i], L"/READY") == 0) ready = argv[i + 1];
+    else if (_wcsicmp(argv[i], L"/LOAD") == 0) library = argv[i + 1];
     else if (_wcsicmp(argv[i], L"/SECONDS") == 0) seconds = wcstoul(argv[i + 1], nullptr, 10);
   }
   HANDLE held = INVALID_HANDLE_VALUE;
@@ -25,6 +29,7 @@ int wmain(int argc, wchar_t** argv) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) return 2;
   }
+  if (library && LoadLibraryW(library) == nullptr) return 4;
   if (ready) {
     HANDLE mark = CreateFileW(ready, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
