@@ -37,19 +37,42 @@ void MakeTempParents(EngineContext& context) {
   Pump(context);
 }
 
-// What waits in the folder is moved over installed files, system files among
-// them, by Windows at the restart: under the program data folder, which every
-// user may write to, only administrators and SYSTEM may change it. The temp
-// folder is the user's own already.
-void RestrictToAdministrators(EngineContext& context) {
+// What waits in the folders is moved over installed files, system files
+// among them, by Windows at the restart, and the registration program runs
+// elevated at the next logon. Under the program data folder, where every user
+// may create folders, only administrators and SYSTEM may change them: the
+// parents too, also when a user made them before (they become the
+// administrators' own). A planted link there could point the access lists
+// elsewhere, so such a parent is not used. The temp folder is the user's own.
+bool SecureParents(EngineContext& context) {
+  const Text& base = context.records.InUse.BaseFolder;
+  if (!text::EqualsNoCase(base, context.folders.CommonAppDataFolder)) return true;
+  platform::FileSystem& fs = context.files.fs();
+  const Text parents[] = {base + kInUsePlatformFolder, base + kInUseProcessingFolder};
+  for (const Text& folder : parents) {
+    uint32_t attributes = 0;
+    if (fs.GetAttributes(folder, attributes) != 0) return false;
+    if (attributes & platform::file_attribute::kReparsePoint) return false;
+  }
+  for (const Text& folder : parents) {
+    if (fs.RestrictToAdministrators(folder) != 0) return false;
+  }
+  return true;
+}
+
+void SecureFolder(EngineContext& context) {
   const InUseState& in_use = context.records.InUse;
   if (!text::EqualsNoCase(in_use.BaseFolder, context.folders.CommonAppDataFolder)) return;
-  platform::FileSystem& fs = context.files.fs();
-  if (in_use.ParentState == 2) fs.RestrictToAdministrators(in_use.BaseFolder + kInUsePlatformFolder);
-  if (in_use.ParentState >= 1) {
-    fs.RestrictToAdministrators(in_use.BaseFolder + kInUseProcessingFolder);
-  }
-  fs.RestrictToAdministrators(in_use.Folder);
+  context.files.fs().RestrictToAdministrators(in_use.Folder);
+}
+
+void UseTempBase(EngineContext& context, const Text& failed) {
+  InUseState& in_use = context.records.InUse;
+  Log(context, u"ERROR: Could not create folder: " + failed);
+  Log(context, u"Switching to use alternate folder: " + context.folders.TempFolder +
+                   kInUseProcessingFolder);
+  in_use.BaseFolder = context.folders.TempFolder;
+  MakeTempParents(context);
 }
 
 void SetUpInUseFolder(EngineContext& context) {
@@ -62,11 +85,9 @@ void SetUpInUseFolder(EngineContext& context) {
     in_use.ParentState = FolderExists(context, in_use.BaseFolder + kInUsePlatformFolder) ? 1 : 2;
   }
   if (!FolderExists(context, processing) && !context.files.CreateFolderPath(processing)) {
-    Log(context, u"ERROR: Could not create folder: " + processing);
-    Log(context, u"Switching to use alternate folder: " + context.folders.TempFolder +
-                     kInUseProcessingFolder);
-    in_use.BaseFolder = context.folders.TempFolder;
-    MakeTempParents(context);
+    UseTempBase(context, processing);
+  } else if (!SecureParents(context)) {
+    UseTempBase(context, processing);
   }
   // The number is 16 bits wide: when every one is taken, the last is tried.
   uint16_t k = 1;
@@ -91,7 +112,7 @@ void SetUpInUseFolder(EngineContext& context) {
                       u"Could not create folder: " + in_use.Folder);
     }
   }
-  RestrictToAdministrators(context);
+  SecureFolder(context);
   Log(context, u"Created folder: " + in_use.Folder);
   context.records.CreatedFolders.push_back(in_use.Folder);
   context.records.InUseFolderNumber = k;

@@ -80,8 +80,9 @@ class FileSystem {
   // privilege); used after moving across volumes.
   virtual WinError ResetSecurity(TextView path) = 0;
   // A protected access list that gives BUILTIN\Administrators and SYSTEM full
-  // control and nobody else any access, inherited by what is created inside
-  // (SetNamedSecurityInfoW).
+  // control and nobody else any access, inherited by what is created inside,
+  // and BUILTIN\Administrators as owner, so that a user who made the object
+  // keeps no right to change its list (SetNamedSecurityInfoW).
   virtual WinError RestrictToAdministrators(TextView path) = 0;
 
   // FindFirstFileW/FindNextFileW over a pattern ("C:\dir\*" or an exact path).

@@ -111,6 +111,36 @@ TEST(InUseProcess, ALeftoverFolderOneGivesTwo) {
   }
 }
 
+// A standard user may create folders under ProgramData, so the parents may
+// be theirs already: they become the administrators' own, and a planted link
+// in their place is not followed.
+TEST(InUseProcess, ParentsAUserMadeAreSecuredOrAvoided) {
+  const Text user_temp = u"C:\\Users\\User\\AppData\\Local\\Temp";
+  struct Case {
+    const char* what;
+    bool planted_link;
+    Text folder;
+  } cases[] = {
+      {"made by a user", false, Text(kInUse) + u"\\1"},
+      {"a link", true, user_temp + u"\\KVX Setup Installer Platform\\InUseProcessing\\1"},
+  };
+  for (const auto& c : cases) {
+    InUseFixture run;
+    run.sim.files.MakeFolder(kInUse);
+    if (c.planted_link) run.sim.files.MakeReparsePoint(kInUse);
+    run.Running(In(kProgram, u"app.exe"));
+    run.AddFile(u"app.exe", In(kProgram, u"app.exe"));
+    EXPECT_EQ(run.Run(), std::nullopt) << c.what;
+    EXPECT_EQ(run.Read(In(c.folder, u"kvxprocren1.dat")), "new") << c.what;
+    run.sim.security.elevated = false;
+    for (const Text& parent : {Text(kInUse), Text(u"C:\\ProgramData\\KVX Setup Installer Platform")}) {
+      EXPECT_EQ(run.sim.files.CreateDirectory(parent + u"\\x"),
+                c.planted_link ? platform::win_error::kSuccess : platform::win_error::kAccessDenied)
+          << c.what;
+    }
+  }
+}
+
 TEST(InUseProcess, CurrentUserScopeCannotReplaceAFileInUse) {
   InUseFixture run;
   run.context.settings.RunMode = RunMode::kVerySilent;
