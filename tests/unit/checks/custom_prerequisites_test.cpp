@@ -356,5 +356,26 @@ TEST_F(CustomPrerequisitesTest, OfficeCheckerResultsAreKept) {
   EXPECT_FALSE(sim.files.Exists(temp + u"\\kvxsetup-ret2.dat"));
 }
 
+// A passing checker names the Access it found; the install inserts it and
+// falls back to it when its own look finds nothing.
+TEST_F(CustomPrerequisitesTest, OfficeCheckerNamesTheAccessFolderAndBitness) {
+  const std::u16string temp(kPrerequisiteTemp);
+  sim.files.WriteFile(u"C:\\Dist\\access.exe", "MZ");
+  sim.processes.AddProgram(u"C:\\Dist\\access.exe", 0, [this, temp] {
+    sim.files.WriteFile(temp + u"\\kvxsetup-ret2.dat",
+                        "C:\\Program Files\\Microsoft Office\\root\\Office16\r\n64\r\nAccess found\r\n");
+  });
+  auto& p = Add(u"Access Runtime");
+  p.special_flag = 2;
+  p.check_programs = {u"access.exe"};
+  EvaluateCustomPrerequisites(context, 0);
+  EXPECT_FALSE(p.failed);
+  const std::u16string folder = u"C:\\Program Files\\Microsoft Office\\root\\Office16";
+  EXPECT_EQ(context.folders.AccessFolder, folder);
+  EXPECT_EQ(context.folders.CheckerAccessFolder, folder);
+  EXPECT_EQ(context.folders.AccessBits, u"64");
+  EXPECT_FALSE(Has(Report(), "Office16\r\n"));
+}
+
 }  // namespace
 }  // namespace kvx::testing
