@@ -47,7 +47,7 @@ run_setup "$dist" /VERYSILENT
 log="$dist/Install Log-KVXAssoc.txt"
 [ ! -f "$log" ] || cp "$log" "$ARTIFACTS/$TEST_NAME-install-log.txt"
 assert_exit 0 "install"
-read_text "$log" | grep -q ' - File Association disabled for filetype: \.exe$' ||
+grep -q ' - File Association disabled for filetype: \.exe$' <(read_text "$log") ||
   fail "the log does not say that .exe was left alone"
 
 command="\"$FOLDER_WIN\\hello.exe\" /firstrun \"%1\""
