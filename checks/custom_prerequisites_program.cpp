@@ -58,9 +58,13 @@ void CollectOfficeVersions(EngineContext& context, TextView line) {
   }
 }
 
-// Lines 1 and 2 are values for the checker's own use; the rest goes to the report.
+// Lines 1 and 2 are the Access folder and bitness the checker found; the rest
+// goes to the report.
 void ReadInformationFile(PrerequisiteRun& run, bool check_failed) {
   const auto lines = TakeLines(run.context, ResultFile(run.context, kInformationFile));
+  auto& folders = run.context.folders;
+  folders.AccessFolder = folders.CheckerAccessFolder = LineAt(lines, 1);
+  folders.AccessBits = LineAt(lines, 2);
   for (size_t i = 2; i < lines.size(); ++i) {
     run.report.Add(lines[i]);
     if (check_failed) CollectOfficeVersions(run.context, lines[i]);

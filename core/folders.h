@@ -24,6 +24,11 @@ struct Folders {
   bool AdminFoldersUsed = false;  // the definition names folders a standard user cannot write
   text::Text AccessFolder;        // Microsoft Access found by the prerequisite checks
   text::Text AccessBits;          // "32" or "64"
+
+  // --- other system integrations (install/integrations) ---
+  // Line 1 of the Office/Access checker's information file: where the second
+  // detection of the Access folder falls back.
+  text::Text CheckerAccessFolder;
 };
 
 }  // namespace kvx

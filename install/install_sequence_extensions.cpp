@@ -4,15 +4,6 @@
 
 namespace kvx::install::sequence {
 
-// File associations become registry statements for the registry phase.
-void AddFileAssociationStatements(EngineContext&) {}
-
-// The Access folder after a prerequisite installed the Access runtime.
-void InsertAccessFolder(EngineContext&) {}
-
-// Office first-run and Access trusted-location statements.
-void AddOfficeStatements(EngineContext&) {}
-
 // MODIFYRIGHTS statements: user rights granted or removed.
 void ProcessRightsChanges(EngineContext&) {}
 

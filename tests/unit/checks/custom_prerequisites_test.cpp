@@ -328,18 +328,29 @@ TEST_F(CustomPrerequisitesTest, StaleResultFileDoesNotFailAPassingProgram) {
   EXPECT_FALSE(context.blocks.prerequisites[0].failed);
 }
 
-TEST_F(CustomPrerequisitesTest, OfficeCheckerResultsAreKept) {
-  const std::u16string temp(kPrerequisiteTemp);
-  sim.files.WriteFile(u"C:\\Dist\\access.exe", "MZ");
-  sim.processes.AddProgram(u"C:\\Dist\\access.exe", 0, [this, temp] {
-    sim.files.WriteFile(temp + u"\\kvxsetup-ret1.dat",
-                        "No runtime\r\n2010SP1B\r\n2010\r\n1\r\naccess2010\r\n3\r\n");
-    sim.files.WriteFile(temp + u"\\kvxsetup-ret2.dat",
-                        "a\r\nb\r\nFound office version: 2013 and Office Version: 2016\r\n");
-  });
-  auto& p = Add(u"Access Runtime");
-  p.special_flag = 3;
-  p.check_programs = {u"access.exe"};
+// The Office/Access checker as a prerequisite's check program, leaving the
+// given result files (name, content) in the temp folder.
+class OfficeCheckerTest : public CustomPrerequisitesTest {
+ protected:
+  const std::u16string temp{kPrerequisiteTemp};
+
+  definition::CustomPrerequisite& AddChecker(
+      int16_t special_flag, std::vector<std::pair<std::u16string, std::string>> results) {
+    sim.files.WriteFile(u"C:\\Dist\\access.exe", "MZ");
+    sim.processes.AddProgram(u"C:\\Dist\\access.exe", 0, [this, results] {
+      for (const auto& [name, content] : results) sim.files.WriteFile(temp + u"\\" + name, content);
+    });
+    auto& p = Add(u"Access Runtime");
+    p.special_flag = special_flag;
+    p.check_programs = {u"access.exe"};
+    return p;
+  }
+};
+
+TEST_F(OfficeCheckerTest, OfficeCheckerResultsAreKept) {
+  auto& p = AddChecker(
+      3, {{u"kvxsetup-ret1.dat", "No runtime\r\n2010SP1B\r\n2010\r\n1\r\naccess2010\r\n3\r\n"},
+          {u"kvxsetup-ret2.dat", "a\r\nb\r\nFound office version: 2013 and Office Version: 2016\r\n"}});
   EvaluateCustomPrerequisites(context, 0);
   EXPECT_EQ(p.exit_code, 3);
   EXPECT_EQ(p.checker_access_label, u"2010SP1B");
@@ -354,6 +365,20 @@ TEST_F(CustomPrerequisitesTest, OfficeCheckerResultsAreKept) {
                   "exit code was 3, but 0 was returned."));
   EXPECT_TRUE(Has(Report(), "[Exit Code: 0] [IU/WEB Access Ver: 2010SP1B]\r\nSpecial Flag 3"));
   EXPECT_FALSE(sim.files.Exists(temp + u"\\kvxsetup-ret2.dat"));
+}
+
+// A passing checker names the Access it found; the install inserts it and
+// falls back to it when its own look finds nothing.
+TEST_F(OfficeCheckerTest, OfficeCheckerNamesTheAccessFolderAndBitness) {
+  auto& p = AddChecker(2, {{u"kvxsetup-ret2.dat",
+                            "C:\\Program Files\\Microsoft Office\\root\\Office16\r\n64\r\nAccess found\r\n"}});
+  EvaluateCustomPrerequisites(context, 0);
+  EXPECT_FALSE(p.failed);
+  const std::u16string folder = u"C:\\Program Files\\Microsoft Office\\root\\Office16";
+  EXPECT_EQ(context.folders.AccessFolder, folder);
+  EXPECT_EQ(context.folders.CheckerAccessFolder, folder);
+  EXPECT_EQ(context.folders.AccessBits, u"64");
+  EXPECT_FALSE(Has(Report(), "Office16\r\n"));
 }
 
 }  // namespace
