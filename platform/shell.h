@@ -48,9 +48,10 @@ class Shell {
   virtual WinError ReadShellLink(TextView link_path, ShellLinkData& link) = 0;
 
   // --- self-registration and fonts ---
-  // Loads the library, runs "DllRegisterServer" (or "DllUnregisterServer") on
-  // a thread of its own and waits at most timeout_ms; a thread still running
-  // then is ended. kDone only when the entry point reported success.
+  // Runs the library's "DllRegisterServer" (or "DllUnregisterServer") in a
+  // 32-bit regsvr32 process of its own whose current folder is the system
+  // folder, and waits at most timeout_ms; a process still running then is
+  // ended. kDone only when the entry point reported success.
   virtual RegistrationCall CallRegistrationEntry(TextView dll_path, bool unregister,
                                                  uint32_t timeout_ms) = 0;
   // GetFontResourceInfoW with QFR_DESCRIPTION: true and the description when

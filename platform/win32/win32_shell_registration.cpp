@@ -1,7 +1,8 @@
-// Self-registration of DLLs in this process, and the system font table.
+// Self-registration of DLLs through regsvr32, and the system font table.
 #include "platform/win32/windows_api.h"
 
-#include "platform/win32/com_owner.h"
+#include <string>
+
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_shell.h"
@@ -10,20 +11,26 @@ namespace kvx::win32 {
 namespace {
 
 using platform::RegistrationCall;
-using RegistrationEntry = HRESULT(STDAPICALLTYPE*)();
 
-// Registration code may create COM objects, so its thread has an apartment
-// of its own, as regsvr32 gives it. The entry point's HRESULT is the thread's
-// exit code.
-DWORD WINAPI RunRegistrationEntry(LPVOID parameter) {
-  const ComScope com;
-  return static_cast<DWORD>(reinterpret_cast<RegistrationEntry>(parameter)());
+// regsvr32's exit codes for a library it could not load, one without the
+// entry point, and an entry point that failed.
+constexpr DWORD kRegsvrLoadFailed = 3, kRegsvrEntryMissing = 4;
+
+// The 32-bit system folder: SysWOW64 on 64-bit Windows, whatever this
+// thread's redirection is.
+std::wstring ThirtyTwoBitSystemFolder() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  UINT length = GetSystemWow64DirectoryW(folder, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) length = GetSystemDirectoryW(folder, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) return {};
+  return std::wstring(folder, length);
 }
 
-RegistrationCall EntryResult(HANDLE thread) {
-  DWORD result = 0;
-  if (!GetExitCodeThread(thread, &result)) return RegistrationCall::kFailed;
-  return FAILED(static_cast<HRESULT>(result)) ? RegistrationCall::kFailed : RegistrationCall::kDone;
+RegistrationCall ResultOfExitCode(DWORD code) {
+  if (code == 0) return RegistrationCall::kDone;
+  if (code == kRegsvrLoadFailed) return RegistrationCall::kLoadFailed;
+  if (code == kRegsvrEntryMissing) return RegistrationCall::kEntryMissing;
+  return RegistrationCall::kFailed;
 }
 
 bool IsFullPath(text::TextView path) {
@@ -39,36 +46,33 @@ constexpr size_t kDescriptionChars = 255;
 
 RegistrationCall Win32Shell::CallRegistrationEntry(text::TextView dll_path, bool unregister,
                                                    uint32_t timeout_ms) {
-  // With a full path the DLL's own dependencies are found beside it.
-  const DWORD flags = IsFullPath(dll_path) ? LOAD_WITH_ALTERED_SEARCH_PATH : 0;
-  const HMODULE library = LoadLibraryExW(WideArg(dll_path), nullptr, flags);
-  if (library == nullptr) return RegistrationCall::kLoadFailed;
-  const FARPROC entry =
-      GetProcAddress(library, unregister ? "DllUnregisterServer" : "DllRegisterServer");
-  if (entry == nullptr) {
-    FreeLibrary(library);
-    return RegistrationCall::kEntryMissing;
-  }
-  HANDLE thread = CreateThread(nullptr, 0, RunRegistrationEntry,
-                               reinterpret_cast<LPVOID>(entry), 0, nullptr);
-  if (thread == nullptr) {
-    FreeLibrary(library);
+  // Out of process: registration code that hangs can then be ended without
+  // leaving this process's loader lock held. With the system folder as the
+  // current folder, a DLL planted beside the setup is not found for the
+  // library being registered.
+  const std::wstring folder = ThirtyTwoBitSystemFolder();
+  if (folder.empty() || !IsFullPath(dll_path)) return RegistrationCall::kLoadFailed;
+  const std::wstring program = folder + L"\\regsvr32.exe";
+  std::wstring command = L"\"" + program + L"\" /s " + (unregister ? L"/u " : L"") + L"\"" +
+                         std::wstring(static_cast<const wchar_t*>(WideArg(dll_path))) + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                      nullptr, folder.c_str(), &startup, &process)) {
     return RegistrationCall::kLoadFailed;
   }
-  if (WaitForSingleObject(thread, timeout_ms) == WAIT_OBJECT_0) {
-    const RegistrationCall result = EntryResult(thread);
-    CloseHandle(thread);
-    FreeLibrary(library);
-    return result;
+  CloseHandle(process.hThread);
+  RegistrationCall result = RegistrationCall::kTimedOut;
+  if (WaitForSingleObject(process.hProcess, timeout_ms) == WAIT_OBJECT_0) {
+    DWORD code = 1;
+    result = GetExitCodeProcess(process.hProcess, &code) ? ResultOfExitCode(code)
+                                                         : RegistrationCall::kFailed;
+  } else {
+    TerminateProcess(process.hProcess, 1);
   }
-  // A registration entry that hangs (waiting for a window nobody sees, a
-  // deadlock in its own code) must not hang the installer. Windows offers no
-  // cooperative way to stop foreign code, so the thread is ended. The library
-  // stays loaded: the ended thread may have left it mid-call, and unloading
-  // would run its detach code on that state.
-  TerminateThread(thread, 1);
-  CloseHandle(thread);
-  return RegistrationCall::kTimedOut;
+  CloseHandle(process.hProcess);
+  return result;
 }
 
 bool Win32Shell::FontResourceDescription(text::TextView font_path, text::Text& description) {
