@@ -13,9 +13,6 @@ void InsertAccessFolder(EngineContext&) {}
 // Office first-run and Access trusted-location statements.
 void AddOfficeStatements(EngineContext&) {}
 
-// MODIFYRIGHTS statements: user rights granted or removed.
-void ProcessRightsChanges(EngineContext&) {}
-
 // TASKSCHEDULERITEM blocks whose action creates or deletes a task.
 void ProcessTaskCreateDeleteLoop(EngineContext&) {}
 
