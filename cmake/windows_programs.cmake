@@ -36,5 +36,6 @@ add_subdirectory(tests/contract)
 include(cmake/translations.cmake)
 # After translations.cmake, which sets setup.rc's dependencies that this appends to.
 include(cmake/uninstaller.cmake)
+include(cmake/setacl.cmake)
 include(cmake/artwork.cmake)
 add_subdirectory(examples)

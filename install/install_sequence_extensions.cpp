@@ -4,9 +4,6 @@
 
 namespace kvx::install::sequence {
 
-// MODIFYRIGHTS statements: user rights granted or removed.
-void ProcessRightsChanges(EngineContext&) {}
-
 // TASKSCHEDULERITEM blocks whose action creates or deletes a task.
 void ProcessTaskCreateDeleteLoop(EngineContext&) {}
 

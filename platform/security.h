@@ -18,6 +18,16 @@ using TokenHandle = uintptr_t;
 
 inline constexpr uint32_t kNoSession = 0xFFFFFFFF;
 
+// NTSTATUS values the LSA functions return.
+namespace lsa_status {
+constexpr uint32_t kSuccess = 0;
+constexpr uint32_t kNoMoreEntries = 0x8000001A;     // STATUS_NO_MORE_ENTRIES
+constexpr uint32_t kAccessDenied = 0xC0000022;      // STATUS_ACCESS_DENIED
+constexpr uint32_t kObjectNameNotFound = 0xC0000034;  // STATUS_OBJECT_NAME_NOT_FOUND
+constexpr uint32_t kNoSuchPrivilege = 0xC0000060;   // STATUS_NO_SUCH_PRIVILEGE
+constexpr uint32_t kInvalidParameter = 0xC000000D;  // STATUS_INVALID_PARAMETER
+}  // namespace lsa_status
+
 namespace user_privilege {  // usri2_priv of NetUserGetInfo
 constexpr uint32_t kGuest = 0, kUser = 1, kAdmin = 2;
 }
@@ -64,6 +74,25 @@ class Security {
   virtual Text ProfileFolder() = 0;
   // ExpandEnvironmentStringsForUserW with the token; false when it failed.
   virtual bool ExpandForUser(TokenHandle token, TextView text, Text& expanded) = 0;
+
+  // --- user rights through the Local Security Authority ---
+  // ConvertStringSidToSidW, then LookupAccountSidW: the account's domain and
+  // name ("BUILTIN", "Users").
+  virtual WinError AccountFromSid(TextView sid_text, Text& domain, Text& name) = 0;
+  // LookupAccountNameW: the account's SID as text ("S-1-5-32-545").
+  virtual WinError SidFromAccount(TextView account, Text& sid_text) = 0;
+  // LsaOpenPolicy on the computer (POLICY_ALL_ACCESS), then
+  // LsaEnumerateAccountsWithUserRight: the holders' SIDs as text. Returns the
+  // LSA's status; lsa_status::kNoMoreEntries when nobody holds the right.
+  virtual uint32_t EnumerateAccountsWithRight(TextView computer, TextView right,
+                                              std::vector<Text>& sid_texts) = 0;
+  // LsaOpenPolicy, then LsaAddAccountRights (add) or LsaRemoveAccountRights
+  // (not all rights) for one right of the account with this SID. The status.
+  virtual uint32_t ChangeAccountRight(TextView computer, TextView sid_text, TextView right,
+                                      bool add) = 0;
+  // userenv's RefreshPolicyEx(machine, RP_FORCE) when use_ex, else
+  // RefreshPolicy(machine). False when the call failed or is missing.
+  virtual bool RefreshPolicy(bool machine, bool use_ex) = 0;
 };
 
 }  // namespace kvx::platform

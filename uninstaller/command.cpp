@@ -40,7 +40,15 @@ UninstallCommand ReadUninstallCommand(TextView process_command_line) {
     command.in_use_folder = text::Trim(TextView(arguments).substr(proc_reg + 9));
     return command;
   }
-  command.unsupported = text::Contains(upper, u"/GETSETACL");
+  const size_t get_setacl = upper.find(u"/GETSETACL");
+  if (get_setacl != Text::npos) {
+    command.get_setacl = true;
+    command.setacl_folder = text::Trim(TextView(arguments).substr(get_setacl + 10));
+    const Text& folder = command.setacl_folder;
+    if (folder.size() >= 2 && folder.front() == u'"' && folder.back() == u'"')
+      command.setacl_folder = folder.substr(1, folder.size() - 2);
+    return command;
+  }
   // Windows paths never hold "/": the path is everything before the first switch.
   const size_t first_switch = arguments.find(u'/');
   Text path = text::Trim(TextView(arguments).substr(0, first_switch));

@@ -12,7 +12,9 @@ struct UninstallCommand {
   bool automatic = false;     // "/AUTO": no questions, no windows except fatal errors
   bool no_shell_refresh = false;  // "/NS"
   bool keep_registry = false;     // "/NR": <REGISTRY> stays unprocessed
-  bool unsupported = false;       // "/GETSETACL"
+  // "/GETSETACL" + quoted folder: the permissions tool written into that folder.
+  bool get_setacl = false;
+  text::Text setacl_folder;
   // "/PROCREG:" + folder (after "/WTS1 " or "/WTS2 " from the logon tasks):
   // registrations after a restart, as KVXExtraProc.exe.
   text::Text in_use_folder;

@@ -6,6 +6,7 @@
 #include "uninstaller/restore_backups.h"
 #include "uninstaller/run_programs.h"
 #include "uninstaller/undo_registry.h"
+#include "uninstaller/undo_security.h"
 
 namespace kvx::uninstaller {
 
@@ -27,11 +28,13 @@ size_t RemovalSteps(const UninstallData& data) {
   return data.run_programs.size() + data.files.size() + 2;
 }
 
-// Order and its reasons (uninstaller/README.md): programs first, then files,
+// Order and its reasons (uninstaller/README.md): programs first, then the
+// rights and permissions the install changed, then files,
 // then the backups that the removed files had replaced, then the registry,
 // then folders, which can only go once empty.
 bool RunRemoval(UninstallSession& session, TextView data_path, const RemovalOptions& options) {
   RunUninstallPrograms(session);
+  UndoSecurityChanges(session);
   RemoveListedFiles(session);
   RestoreOverwriteSet(session);
   RestoreSystemSet(session);

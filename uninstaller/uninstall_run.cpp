@@ -12,6 +12,7 @@
 #include "uninstaller/pending_install.h"
 #include "uninstaller/removal.h"
 #include "uninstaller/self_removal.h"
+#include "uninstaller/setacl_tool.h"
 #include "uninstaller/uninstall_texts.h"
 
 namespace kvx::uninstaller {
@@ -106,7 +107,7 @@ class Run {
 
   UninstallExit Go() {
     const UninstallTexts english(u"", u"");
-    if (command_.unsupported) return Refuse(english, english.Get(TextId::kUnsupported));
+    if (command_.get_setacl) return WriteSetAclTool(context_, command_.setacl_folder);
     if (!command_.in_use_folder.empty()) {
       return ProcessInUseRegistrations(context_, command_.in_use_folder);
     }

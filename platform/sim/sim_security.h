@@ -75,8 +75,25 @@ class SimSecurity : public platform::Security {
   Text ProfileFolder() override;
   bool ExpandForUser(platform::TokenHandle token, TextView text, Text& expanded) override;
 
+  // User rights (sim_security_rights.cpp). Accounts the LSA knows besides the
+  // engine's and the console user's: SID text -> "DOMAIN\name" (the
+  // well-known groups are always there). Rights: right -> SID texts holding it.
+  std::map<Text, Text> other_accounts;
+  std::map<Text, std::vector<Text>> rights;
+  uint32_t lsa_failure = 0;  // injected status of every LSA call when not 0
+  std::vector<std::pair<bool, bool>> policy_refreshes;  // (machine, use_ex) in call order
+  bool HoldsRight(TextView sid_text, TextView right) const;
+  platform::WinError AccountFromSid(TextView sid_text, Text& domain, Text& name) override;
+  platform::WinError SidFromAccount(TextView account, Text& sid_text) override;
+  uint32_t EnumerateAccountsWithRight(TextView computer, TextView right,
+                                      std::vector<Text>& sid_texts) override;
+  uint32_t ChangeAccountRight(TextView computer, TextView sid_text, TextView right,
+                              bool add) override;
+  bool RefreshPolicy(bool machine, bool use_ex) override;
+
  private:
   const SimAccount& AccountOf(Owner owner) const;
+  std::map<Text, Text> KnownAccounts() const;
 
   std::map<platform::TokenHandle, Owner> tokens_;
   platform::TokenHandle next_token_ = 0x100;

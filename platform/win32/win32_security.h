@@ -25,6 +25,14 @@ class Win32Security final : public platform::Security {
   text::Text ProfileFolder() override;
   bool ExpandForUser(platform::TokenHandle token, text::TextView text,
                      text::Text& expanded) override;
+  platform::WinError AccountFromSid(text::TextView sid_text, text::Text& domain,
+                                      text::Text& name) override;
+  platform::WinError SidFromAccount(text::TextView account, text::Text& sid_text) override;
+  uint32_t EnumerateAccountsWithRight(text::TextView computer, text::TextView right,
+                                      std::vector<text::Text>& sid_texts) override;
+  uint32_t ChangeAccountRight(text::TextView computer, text::TextView sid_text,
+                              text::TextView right, bool add) override;
+  bool RefreshPolicy(bool machine, bool use_ex) override;
 };
 
 }  // namespace kvx::win32

@@ -130,10 +130,34 @@ TEST(UninstallerRunTest, OverwrittenFilesComeBack) {
   EXPECT_FALSE(f.Exists(u"C:\\Program Files (x86)\\Tool\\OverwriteFileBackups"));
 }
 
-TEST(UninstallerRunTest, UnsupportedDutiesEndWithTwo) {
-  UninstallerFixture f;
-  EXPECT_EQ(RunUninstaller(f.windows.platform(), u"\"U.exe\" /GETSETACL"), UninstallExit::kFailed);
-  EXPECT_EQ(f.windows.ui.shown.size(), 1u);
+// The tool goes only into the folder the engine made for it: never into the
+// shared temp folder, a missing folder or one reached through a link.
+TEST(UninstallerRunTest, GetSetAclWritesTheToolIntoTheNamedFolderOnly) {
+  constexpr char16_t kFolder[] = u"C:\\Windows\\Temp\\KVXSetACL1";
+  struct Case {
+    const char16_t* arguments;
+    bool folder_exists, folder_is_link;
+    UninstallExit exit;
+  } cases[] = {
+      {u" /GETSETACL \"C:\\Windows\\Temp\\KVXSetACL1\"", true, false, UninstallExit::kComplete},
+      {u" /GETSETACL C:\\Windows\\Temp\\KVXSetACL1", true, false, UninstallExit::kComplete},
+      {u" /GETSETACL", true, false, UninstallExit::kFailed},
+      {u" /GETSETACL \"C:\\Windows\\Temp\\KVXSetACL1\"", false, false, UninstallExit::kFailed},
+      {u" /GETSETACL \"C:\\Windows\\Temp\\KVXSetACL1\"", true, true, UninstallExit::kFailed},
+      {u" /GETSETACL \"KVXSetACL1\"", true, false, UninstallExit::kFailed},
+  };
+  for (const auto& c : cases) {
+    UninstallerFixture f;
+    f.windows.system.rc_data[30] = {'M', 'Z', 'a', 'c', 'l'};
+    if (c.folder_exists) f.windows.files.MakeFolder(kFolder);
+    if (c.folder_is_link) f.windows.files.MakeReparsePoint(kFolder);
+    EXPECT_EQ(RunUninstaller(f.windows.platform(), u"\"U.exe\"" + std::u16string(c.arguments)), c.exit)
+        << text::ToUtf8(c.arguments);
+    const bool written = f.Exists(u"C:\\Windows\\Temp\\KVXSetACL1\\KVX-SetACL.exe");
+    EXPECT_EQ(written, c.exit == UninstallExit::kComplete) << text::ToUtf8(c.arguments);
+    if (written) EXPECT_EQ(f.windows.files.ReadText(u"C:\\Windows\\Temp\\KVXSetACL1\\KVX-SetACL.exe"), "MZacl");
+    EXPECT_TRUE(f.windows.ui.shown.empty()) << "a hidden duty shows no window";
+  }
 }
 
 }  // namespace
