@@ -16,13 +16,7 @@ void AddOfficeStatements(EngineContext&) {}
 // MODIFYRIGHTS statements: user rights granted or removed.
 void ProcessRightsChanges(EngineContext&) {}
 
-// TASKSCHEDULERITEM blocks whose action creates or deletes a task.
-void ProcessTaskCreateDeleteLoop(EngineContext&) {}
-
 // ACLITEM blocks: file and folder permissions.
 void ProcessAclItems(EngineContext&) {}
-
-// TASKSCHEDULERITEM blocks whose action runs a task.
-void ProcessTaskRunLoop(EngineContext&) {}
 
 }  // namespace kvx::install::sequence
