@@ -164,6 +164,11 @@ WinError SimTaskScheduler::DeleteTask(TextView folder, TextView name) {
   if (!available_) return kFileNotFoundResult;
   auto found = tasks_.find(Key(folder, name));
   if (found == tasks_.end()) return kFileNotFoundResult;
+  if (fail_next_delete_) {
+    const WinError code = *fail_next_delete_;
+    fail_next_delete_.reset();
+    return code;
+  }
   const bool as_system = text::SimpleUpper(found->second.user_id) == u"SYSTEM";
   if ((found->second.run_level_highest || as_system) && !CallerMayRunHighest()) {
     return kAccessDeniedResult;

@@ -48,6 +48,8 @@ class SimTaskScheduler : public platform::TaskScheduler {
   void SetAvailable(bool available) { available_ = available; }
   // The next registration fails with this HRESULT.
   void FailNextRegistration(WinError code) { fail_next_ = code; }
+  // The next DeleteTask fails with this HRESULT.
+  void FailNextDeletion(WinError code) { fail_next_delete_ = code; }
   void SetCallerProbe(std::function<SimCaller()> caller) { caller_ = std::move(caller); }
   // The task as registered at folder + "\" + name; nullopt when there is none.
   std::optional<platform::TaskRegistration> Find(TextView folder, TextView name) const;
@@ -66,7 +68,7 @@ class SimTaskScheduler : public platform::TaskScheduler {
   bool CallerMayRunHighest() const { return !caller_ || caller_().elevated_admin; }
 
   bool available_ = true;
-  std::optional<WinError> fail_next_;
+  std::optional<WinError> fail_next_, fail_next_delete_;
   std::function<SimCaller()> caller_;
   std::map<Text, Text> folders_;                       // upper-cased path -> path as made
   std::map<Text, platform::TaskRegistration> tasks_;  // upper-cased path

@@ -188,8 +188,8 @@ HRESULT OpenFolder(ComPtr<ITaskService>& service, ComPtr<ITaskFolder>& folder, T
   return service->GetFolder(Bstr(path.empty() ? TextView(u"\\") : path), folder.out());
 }
 
-template <class Object>
-void PutText(Steps& steps, Object* object, HRESULT (STDMETHODCALLTYPE Object::*put)(BSTR),
+template <class Object, class Owner>
+void PutText(Steps& steps, Object* object, HRESULT (STDMETHODCALLTYPE Owner::*put)(BSTR),
              const Text& value) {
   if (value.empty()) return;
   steps.Take((object->*put)(Bstr(value)));
