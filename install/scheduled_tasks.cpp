@@ -549,10 +549,12 @@ void DeleteEmptyFolders(platform::TaskScheduler& tasks, const Text& folder) {
 
 bool IsMicrosoftFolder(TextView folder) { return text::ContainsNoCase(folder, u"MICROSOFT"); }
 
+// A folder that cannot be listed is still tried: the scheduler itself keeps
+// a folder that holds a task.
 void CleanUpFolder(platform::TaskScheduler& tasks, const Text& folder) {
   if (IsRoot(folder)) return;
   std::vector<Text> left;
-  if (tasks.ListTasks(folder, left) == 0 && left.empty()) DeleteEmptyFolders(tasks, folder);
+  if (tasks.ListTasks(folder, left) != 0 || left.empty()) DeleteEmptyFolders(tasks, folder);
 }
 
 void StopAndWait(EngineContext& context, const Text& folder, const Text& name) {
@@ -701,8 +703,7 @@ bool RemoveTask(EngineContext& context, TextView name, TextView folder_text, boo
     return RemoveAllInFolder(context, folder, no_stop) || any;
   }
   if (wanted == u"*.*") return RemoveAllInFolder(context, folder, no_stop);
-  std::vector<Text> names;
-  if (tasks.ListTasks(folder, names) != 0) return false;  // GetFolder failed
+  if (tasks.OpenFolder(folder) != 0) return false;
   if (!no_stop) StopAndWait(context, folder, Text(name));
   if (tasks.DeleteTask(folder, name) != 0) return false;
   CleanUpFolder(tasks, folder);

@@ -75,6 +75,16 @@ bool ReadLogged(EngineContext& context, const TaskItem& item, TextView action,
   return ReadTaskBlock(context, item.definition, action, u":", requests);
 }
 
+// " - Reading <action> Task info", the block, and on failure the error line
+// that names the item's number.
+bool ReadItem(EngineContext& context, const TaskItem& item, TextView action, size_t number,
+              TextView failure, TaskRequests& requests) {
+  context.log.LogEvent(u"Reading " + Text(action) + u" Task info");
+  if (ReadLogged(context, item, action, requests)) return true;
+  context.log.LogEvent(Text(failure) + u" (TaskSchedulerBlock:" + text::FromInt(number) + u")");
+  return false;
+}
+
 void RecordForUninstall(EngineContext& context, const TaskDefinition& task) {
   const Text where = checks::Impersonating(context) ? u"NADoWhere:NON-ADMIN" : u"NADoWhere:ADMIN";
   context.records.UninstallTasks.push_back(
@@ -84,11 +94,8 @@ void RecordForUninstall(EngineContext& context, const TaskDefinition& task) {
 
 void CreateItem(EngineContext& context, const TaskItem& item, size_t number) {
   auto& log = context.log;
-  log.LogEvent(u"Reading CREATE Task info");
   TaskRequests requests;
-  if (!ReadLogged(context, item, u"CREATE", requests)) {
-    log.LogEvent(u"ERROR: Reading CREATE Task info (TaskSchedulerBlock:" + text::FromInt(number) +
-                 u")");
+  if (!ReadItem(context, item, u"CREATE", number, u"ERROR: Reading CREATE Task info", requests)) {
     return;
   }
   const Text& name = requests.create.name;
@@ -110,11 +117,8 @@ void CreateItem(EngineContext& context, const TaskItem& item, size_t number) {
 
 void DeleteItem(EngineContext& context, const TaskItem& item, size_t number) {
   auto& log = context.log;
-  log.LogEvent(u"Reading DELETE Task info");
   TaskRequests requests;
-  if (!ReadLogged(context, item, u"DELETE", requests)) {
-    log.LogEvent(u"ERROR: Reading DELETE Task info (TaskSchedulerBlock:" + text::FromInt(number) +
-                 u")");
+  if (!ReadItem(context, item, u"DELETE", number, u"ERROR: Reading DELETE Task info", requests)) {
     return;
   }
   const TaskDeleteRequest& request = requests.remove;
@@ -129,12 +133,8 @@ void DeleteItem(EngineContext& context, const TaskItem& item, size_t number) {
 
 void RunItem(EngineContext& context, const TaskItem& item, size_t number) {
   auto& log = context.log;
-  log.LogEvent(u"Reading RUN Task info");
   TaskRequests requests;
-  if (!ReadLogged(context, item, u"RUN", requests)) {
-    log.LogEvent(u"ERROR: Reading RUN Task (TaskSchedulerBlock:" + text::FromInt(number) + u")");
-    return;
-  }
+  if (!ReadItem(context, item, u"RUN", number, u"ERROR: Reading RUN Task", requests)) return;
   const Text& name = requests.run.name;
   log.LogEvent(u"Running Task (Name: " + name + u")");
   if (RunTask(context, requests.run)) {

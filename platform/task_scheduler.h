@@ -91,6 +91,10 @@ class TaskScheduler {
   virtual WinError CreateFolder(TextView path) = 0;
   // The root folder's DeleteFolder: only an empty folder goes.
   virtual WinError DeleteFolder(TextView path) = 0;
+  // GetFolder: 0 when the folder exists.
+  virtual WinError OpenFolder(TextView path) = 0;
+  // GetTask: 0 when the folder holds the task.
+  virtual WinError FindTask(TextView folder, TextView name) = 0;
   // Names of the folder's tasks, hidden ones included.
   virtual WinError ListTasks(TextView folder, std::vector<Text>& names) = 0;
   // Full paths of the folder's direct subfolders.

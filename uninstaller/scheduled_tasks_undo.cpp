@@ -1,7 +1,5 @@
 #include "uninstaller/scheduled_tasks_undo.h"
 
-#include <algorithm>
-
 #include "install/scheduled_tasks.h"
 
 namespace kvx::uninstaller {
@@ -10,14 +8,17 @@ namespace {
 constexpr char16_t kOpen[] = u"TASKSCHEDULERITEM:";
 constexpr char16_t kClose[] = u"/TASKSCHEDULERITEM";
 
-// The task is still in its folder.
+// The task is still in its folder; for a whole folder, any task is, or the
+// folder cannot be listed.
 bool StillThere(EngineContext& context, const install::TaskDeleteRequest& request) {
+  platform::TaskScheduler& tasks = *context.platform.tasks;
+  if (tasks.OpenFolder(request.folder) != 0) return false;
+  const Text wanted = text::SimpleUpper(text::Trim(request.name));
+  if (wanted != u"*.*" && wanted != u"*.*<RECURSIVE>") {
+    return tasks.FindTask(request.folder, request.name) == 0;
+  }
   std::vector<Text> names;
-  if (context.platform.tasks->ListTasks(request.folder, names) != 0) return false;
-  const Text wanted = text::SimpleUpper(request.name);
-  if (wanted == u"*.*" || wanted == u"*.*<RECURSIVE>") return !names.empty();
-  return std::any_of(names.begin(), names.end(),
-                     [&](const Text& name) { return text::SimpleUpper(name) == wanted; });
+  return tasks.ListTasks(request.folder, names) != 0 || !names.empty();
 }
 
 void Delete(UninstallSession& session, const Text& definition) {

@@ -130,6 +130,16 @@ WinError SimTaskScheduler::DeleteFolder(TextView path) {
   return 0;
 }
 
+WinError SimTaskScheduler::OpenFolder(TextView path) {
+  if (!available_) return kFileNotFoundResult;
+  return FolderExists(path) ? 0 : kFileNotFoundResult;
+}
+
+WinError SimTaskScheduler::FindTask(TextView folder, TextView name) {
+  if (!available_) return kFileNotFoundResult;
+  return tasks_.count(Key(folder, name)) ? 0 : kFileNotFoundResult;
+}
+
 WinError SimTaskScheduler::ListTasks(TextView folder, std::vector<Text>& names) {
   names.clear();
   if (!available_) return kFileNotFoundResult;

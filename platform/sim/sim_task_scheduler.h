@@ -30,6 +30,8 @@ class SimTaskScheduler : public platform::TaskScheduler {
                         int32_t& last_error) override;
   WinError CreateFolder(TextView path) override;
   WinError DeleteFolder(TextView path) override;
+  WinError OpenFolder(TextView path) override;
+  WinError FindTask(TextView folder, TextView name) override;
   WinError ListTasks(TextView folder, std::vector<Text>& names) override;
   WinError ListFolders(TextView folder, std::vector<Text>& paths) override;
   WinError StopTask(TextView folder, TextView name) override;

@@ -182,7 +182,7 @@ HRESULT Connect(ComPtr<ITaskService>& service) {
   return service->Connect(none, none, none, none);
 }
 
-HRESULT OpenFolder(ComPtr<ITaskService>& service, ComPtr<ITaskFolder>& folder, TextView path) {
+HRESULT OpenTaskFolder(ComPtr<ITaskService>& service, ComPtr<ITaskFolder>& folder, TextView path) {
   HRESULT result = Connect(service);
   if (FAILED(result)) return result;
   return service->GetFolder(Bstr(path.empty() ? TextView(u"\\") : path), folder.out());
@@ -467,7 +467,7 @@ WinError Win32TaskScheduler::CreateFolder(TextView path) {
   ComScope apartment;
   ComPtr<ITaskService> service;
   ComPtr<ITaskFolder> root;
-  HRESULT result = OpenFolder(service, root, u"\\");
+  HRESULT result = OpenTaskFolder(service, root, u"\\");
   if (FAILED(result)) return Code(result);
   ComPtr<ITaskFolder> made;
   return Code(root->CreateFolder(Bstr(path), EmptyVariant(), made.out()));
@@ -477,9 +477,26 @@ WinError Win32TaskScheduler::DeleteFolder(TextView path) {
   ComScope apartment;
   ComPtr<ITaskService> service;
   ComPtr<ITaskFolder> root;
-  HRESULT result = OpenFolder(service, root, u"\\");
+  HRESULT result = OpenTaskFolder(service, root, u"\\");
   if (FAILED(result)) return Code(result);
   return Code(root->DeleteFolder(Bstr(path), 0));
+}
+
+WinError Win32TaskScheduler::OpenFolder(TextView path) {
+  ComScope apartment;
+  ComPtr<ITaskService> service;
+  ComPtr<ITaskFolder> folder;
+  return Code(OpenTaskFolder(service, folder, path));
+}
+
+WinError Win32TaskScheduler::FindTask(TextView folder_path, TextView name) {
+  ComScope apartment;
+  ComPtr<ITaskService> service;
+  ComPtr<ITaskFolder> folder;
+  HRESULT result = OpenTaskFolder(service, folder, folder_path);
+  if (FAILED(result)) return Code(result);
+  ComPtr<IRegisteredTask> task;
+  return Code(folder->GetTask(Bstr(name), task.out()));
 }
 
 WinError Win32TaskScheduler::ListTasks(TextView folder_path, std::vector<Text>& names) {
@@ -487,7 +504,7 @@ WinError Win32TaskScheduler::ListTasks(TextView folder_path, std::vector<Text>& 
   ComScope apartment;
   ComPtr<ITaskService> service;
   ComPtr<ITaskFolder> folder;
-  HRESULT result = OpenFolder(service, folder, folder_path);
+  HRESULT result = OpenTaskFolder(service, folder, folder_path);
   if (FAILED(result)) return Code(result);
   ComPtr<IRegisteredTaskCollection> tasks;
   result = folder->GetTasks(TASK_ENUM_HIDDEN, tasks.out());
@@ -509,7 +526,7 @@ WinError Win32TaskScheduler::ListFolders(TextView folder_path, std::vector<Text>
   ComScope apartment;
   ComPtr<ITaskService> service;
   ComPtr<ITaskFolder> folder;
-  HRESULT result = OpenFolder(service, folder, folder_path);
+  HRESULT result = OpenTaskFolder(service, folder, folder_path);
   if (FAILED(result)) return Code(result);
   ComPtr<ITaskFolderCollection> folders;
   result = folder->GetFolders(0, folders.out());
@@ -530,7 +547,7 @@ WinError Win32TaskScheduler::StopTask(TextView folder_path, TextView name) {
   ComScope apartment;
   ComPtr<ITaskService> service;
   ComPtr<ITaskFolder> folder;
-  HRESULT result = OpenFolder(service, folder, folder_path);
+  HRESULT result = OpenTaskFolder(service, folder, folder_path);
   if (FAILED(result)) return Code(result);
   ComPtr<IRegisteredTask> task;
   result = folder->GetTask(Bstr(name), task.out());
@@ -542,7 +559,7 @@ WinError Win32TaskScheduler::DeleteTask(TextView folder_path, TextView name) {
   ComScope apartment;
   ComPtr<ITaskService> service;
   ComPtr<ITaskFolder> folder;
-  HRESULT result = OpenFolder(service, folder, folder_path);
+  HRESULT result = OpenTaskFolder(service, folder, folder_path);
   if (FAILED(result)) return Code(result);
   return Code(folder->DeleteTask(Bstr(name), 0));
 }
@@ -553,7 +570,7 @@ WinError Win32TaskScheduler::RunTask(TextView folder_path, TextView name, TextVi
   ComScope apartment;
   ComPtr<ITaskService> service;
   ComPtr<ITaskFolder> folder;
-  HRESULT result = OpenFolder(service, folder, folder_path);
+  HRESULT result = OpenTaskFolder(service, folder, folder_path);
   if (FAILED(result)) return Code(result);
   ComPtr<IRegisteredTask> task;
   result = folder->GetTask(Bstr(name), task.out());

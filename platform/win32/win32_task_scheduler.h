@@ -13,6 +13,8 @@ class Win32TaskScheduler final : public platform::TaskScheduler {
                                   int32_t& last_error) override;
   platform::WinError CreateFolder(platform::TextView path) override;
   platform::WinError DeleteFolder(platform::TextView path) override;
+  platform::WinError OpenFolder(platform::TextView path) override;
+  platform::WinError FindTask(platform::TextView folder, platform::TextView name) override;
   platform::WinError ListTasks(platform::TextView folder,
                                std::vector<platform::Text>& names) override;
   platform::WinError ListFolders(platform::TextView folder,
