@@ -4,13 +4,7 @@
 
 namespace kvx::install::sequence {
 
-// TASKSCHEDULERITEM blocks whose action creates or deletes a task.
-void ProcessTaskCreateDeleteLoop(EngineContext&) {}
-
 // ACLITEM blocks: file and folder permissions.
 void ProcessAclItems(EngineContext&) {}
-
-// TASKSCHEDULERITEM blocks whose action runs a task.
-void ProcessTaskRunLoop(EngineContext&) {}
 
 }  // namespace kvx::install::sequence

@@ -1,6 +1,7 @@
 // <MISCELLANEOUS> section of the uninstall data file.
 #include "install/uninstall_data_internal.h"
 #include "core/run_decisions.h"
+#include "install/scheduled_tasks.h"
 
 namespace kvx::install::uninstall_data {
 namespace {
@@ -56,10 +57,15 @@ void AddTaskBlock(Lines& lines, TextView action, TextView definition) {
 void AddTasks(const EngineContext& context, Lines& lines) {
   if (context.system.OsMajor < 6) return;
   for (const auto& task : context.blocks.tasks) {
-    if (IsUninstallTaskAction(task.name)) AddTaskBlock(lines, task.name, task.definition);
+    if (IsUninstallTaskAction(task.name)) {
+      AddTaskBlock(lines, task.name, TaskTextForUninstall(context, task.name, task.definition));
+    }
   }
   for (const auto& entry : context.records.UninstallTasks) {
-    if (IsUninstallTaskAction(entry.action)) AddTaskBlock(lines, entry.action, entry.definition);
+    if (IsUninstallTaskAction(entry.action)) {
+      AddTaskBlock(lines, entry.action,
+                   TaskTextForUninstall(context, entry.action, entry.definition));
+    }
   }
 }
 

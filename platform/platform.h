@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/data_protection.h"
 #include "platform/file_system.h"
 #include "platform/fonts.h"
 #include "platform/media.h"
@@ -35,6 +36,8 @@ struct Platform {
   Media* media = nullptr;
   // The Task Scheduler 2.0 service; without it the scheduler counts as unavailable.
   TaskScheduler* tasks = nullptr;
+  // Secrets sealed for this computer; without it none can be kept.
+  DataProtection* protection = nullptr;
 };
 
 }  // namespace kvx::platform

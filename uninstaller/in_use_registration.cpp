@@ -61,7 +61,9 @@ void RemoveHelperTasks(EngineContext& context, const Text& safe_name) {
   platform::TaskScheduler* tasks = context.platform.tasks;
   if (tasks == nullptr || safe_name.empty() || !tasks->Available()) return;
   for (const char16_t* number : {u"-1", u"-2"}) {
-    tasks->DeleteTask(u"\\", u"KVX Setup Installer Helper for " + safe_name + number);
+    const Text name = u"KVX Setup Installer Helper for " + safe_name + number;
+    tasks->StopTask(u"\\", name);
+    tasks->DeleteTask(u"\\", name);
   }
 }
 

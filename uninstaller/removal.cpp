@@ -5,6 +5,7 @@
 #include "uninstaller/remove_folders.h"
 #include "uninstaller/restore_backups.h"
 #include "uninstaller/run_programs.h"
+#include "uninstaller/scheduled_tasks_undo.h"
 #include "uninstaller/undo_registry.h"
 #include "uninstaller/undo_security.h"
 
@@ -33,6 +34,7 @@ size_t RemovalSteps(const UninstallData& data) {
 // then the backups that the removed files had replaced, then the registry,
 // then folders, which can only go once empty.
 bool RunRemoval(UninstallSession& session, TextView data_path, const RemovalOptions& options) {
+  UndoScheduledTasks(session);
   RunUninstallPrograms(session);
   UndoSecurityChanges(session);
   RemoveListedFiles(session);

@@ -9,6 +9,7 @@ SimWindows::SimWindows(bool windows_64)
   platform_.security = &security;
   platform_.media = &media;
   platform_.tasks = &tasks;
+  platform_.protection = &protection;
   media.AttachFileSystem(&files);  // only existing sound files play
   shell.AttachFileSystem(&files);  // link files appear in the file system
   system.AttachFileSystem(&files);     // resources are inside the program files

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim_clock.h"
+#include "platform/sim/sim_data_protection.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_fonts.h"
 #include "platform/sim/sim_media.h"
@@ -37,6 +38,7 @@ class SimWindows {
   SimSecurity security;
   SimMedia media;
   SimTaskScheduler tasks;
+  SimDataProtection protection;
 
  private:
   void CreateStandardFolders();

@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_data_protection.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_media.h"
@@ -25,6 +26,7 @@ class Win32Windows {
     platform_.web = &web_;
     platform_.media = &media_;
     platform_.tasks = &tasks_;
+    platform_.protection = &protection_;
   }
   Win32Windows(const Win32Windows&) = delete;
   Win32Windows& operator=(const Win32Windows&) = delete;
@@ -45,6 +47,7 @@ class Win32Windows {
   Win32Web web_;
   Win32Media media_;
   Win32TaskScheduler tasks_;
+  Win32DataProtection protection_;
   platform::Platform platform_{files_, registry_, system_, processes_, shell_, ui_, clock_};
 };
 

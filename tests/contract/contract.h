@@ -89,6 +89,7 @@ std::span<const ContractCase> ProcessCases();
 std::span<const ContractCase> SystemCases();
 std::span<const ContractCase> ClockCases();
 std::span<const ContractCase> SecurityCases();
+std::span<const ContractCase> TaskSchedulerCases();
 
 // Runs every table (or the cases whose "interface.case" name contains
 // `filter`) and prints one line per case; returns the process exit code

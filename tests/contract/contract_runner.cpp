@@ -133,7 +133,7 @@ int RunContract(platform::Platform& platform, Backend backend, const Fixture& fi
       {"files", FileSystemCases()},  {"registry", RegistryCases()},
       {"versions", VersionCases()},  {"processes", ProcessCases()},
       {"system", SystemCases()},     {"clock", ClockCases()},
-      {"security", SecurityCases()},
+      {"security", SecurityCases()}, {"tasks", TaskSchedulerCases()},
   };
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it happens, should a case hang
   platform.files.CreateDirectory(fixture.scratch_root);

@@ -195,7 +195,7 @@ TEST(InUseProcess, SystemFilesAreListedForRegistrationAfterTheRestart) {
   EXPECT_EQ(admin_task->user_id, u"PC\\Admin");
   EXPECT_EQ(admin_task->trigger_user_id, u"PC\\Admin");
   EXPECT_EQ(system_task->user_id, u"SYSTEM");
-  EXPECT_EQ(system_task->trigger_delay, u"PT0M20S");
+  EXPECT_EQ(system_task->delay, u"PT0M20S");
   EXPECT_EQ(admin_task->trigger_type, 9);   // TASK_TRIGGER_LOGON
   EXPECT_EQ(admin_task->logon_type, 3);     // TASK_LOGON_INTERACTIVE_TOKEN
   EXPECT_TRUE(admin_task->run_level_highest);
