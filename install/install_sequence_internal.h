@@ -70,14 +70,16 @@ void PreinstallUpgradeProcessing(EngineContext& context);
 // The waiting upgrade files placed at their new targets.
 void PostcopyUpgradeProcessing(EngineContext& context);
 
-// --- install_sequence_extensions.cpp: phases whose units come later ---
+// --- install_sequence_integrations.cpp ---
 void AddFileAssociationStatements(EngineContext& context);  // file associations
 void InsertAccessFolder(EngineContext& context);            // Access runtime installed
 void AddOfficeStatements(EngineContext& context);           // Office and Access settings
+// --- rights_changes.cpp, task_loops.cpp, in_use_folder_removal.cpp ---
 void ProcessRightsChanges(EngineContext& context);          // MODIFYRIGHTS statements
 void ProcessTaskCreateDeleteLoop(EngineContext& context);   // TASKSCHEDULERITEM create/delete
-void ProcessAclItems(EngineContext& context);               // ACLITEM permissions
 void ScheduleInUseFolderRemoval(EngineContext& context);    // in-use folders at restart
 void ProcessTaskRunLoop(EngineContext& context);            // TASKSCHEDULERITEM runs
+// --- install_sequence_extensions.cpp: phases whose units come later ---
+void ProcessAclItems(EngineContext& context);               // ACLITEM permissions
 
 }  // namespace kvx::install::sequence
