@@ -218,3 +218,21 @@ check_example_add_remove_entry() {
     fail "UninstallString does not name the uninstaller and KVXun.dat: [$command]"
   assert_no_reg_key "$key" 64
 }
+
+# start_holding PROGRAM ARGS...: starts PROGRAM (a copy of hold_file.exe) with
+# ARGS, waits until it holds what it was asked to, and ends it with the test.
+start_holding() {
+  local program="$1" ready="$WORK/holding.txt"
+  shift
+  rm -f "$ready"
+  wine "$(drive_c_path "$program")" "$@" /READY "$(drive_c_path "$ready")" >/dev/null 2>&1 &
+  HOLDER=$!
+  trap stop_holding EXIT
+  for _ in $(seq 100); do [ -f "$ready" ] && break; sleep 0.1; done
+  [ -f "$ready" ] || fail "the holding program did not start: $program $*"
+}
+
+stop_holding() {
+  kill "$HOLDER" 2>/dev/null || true
+  wait "$HOLDER" 2>/dev/null || true
+}

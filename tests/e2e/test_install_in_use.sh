@@ -30,16 +30,7 @@ rm -rf "$in_use_root"
 wine reg delete "$session_key" /v PendingFileRenameOperations /f >/dev/null 2>&1 || true
 
 # The installed program, running from the program folder until it is ended.
-ready="$WORK/ready.txt"
-wine "$(drive_c_path "$folder/app.exe")" /READY "$(drive_c_path "$ready")" >/dev/null 2>&1 &
-holder=$!
-stop_holder() {
-  kill "$holder" 2>/dev/null || true
-  wait "$holder" 2>/dev/null || true
-}
-trap stop_holder EXIT
-for _ in $(seq 100); do [ -f "$ready" ] && break; sleep 0.1; done
-[ -f "$ready" ] || fail "the running program did not start"
+start_holding "$folder/app.exe"
 
 run_setup "$dist" "/VERYSILENT /NORESTART /D=\"$(drive_c_path "$folder")\""
 log="$dist/Install Log-$name.txt"
@@ -77,7 +68,7 @@ for named in "$short_source" "$target_win" "$short_folder"; do
   [[ "$pending" == *"$named"* ]] || fail "PendingFileRenameOperations does not name [$named]: [$pending]"
 done
 
-stop_holder
+stop_holding
 rm -rf "$in_use_root"
 wine reg delete "$session_key" /v PendingFileRenameOperations /f >/dev/null 2>&1 || true
 note "a running program's file is replaced at the next restart"

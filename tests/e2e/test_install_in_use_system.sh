@@ -31,18 +31,8 @@ one_file_distribution "$dist" kvxheld.dll "" "<PROGRAMINFO>" "NAME:$name" "VERSI
 cp "$KVX_WIN_BUILD_DIR/examples/kvxexample.dll" "$dist/kvxheld.dll"
 
 # The program using the older library, until the test ends.
-ready="$WORK/ready.txt"
 cp "$hold" "$WORK/user.exe"
-wine "$(drive_c_path "$WORK/user.exe")" /LOAD 'C:\windows\system32\kvxheld.dll' \
-  /READY "$(drive_c_path "$ready")" >/dev/null 2>&1 &
-holder=$!
-stop_holder() {
-  kill "$holder" 2>/dev/null || true
-  wait "$holder" 2>/dev/null || true
-}
-trap stop_holder EXIT
-for _ in $(seq 100); do [ -f "$ready" ] && break; sleep 0.1; done
-[ -f "$ready" ] || fail "the program using the library did not start"
+start_holding "$WORK/user.exe" /LOAD 'C:\windows\system32\kvxheld.dll'
 
 run_setup "$dist" "/VERYSILENT /NORESTART"
 log="$dist/Install Log-$name.txt"
