@@ -144,6 +144,14 @@ WinError SimSystem::LoadRcData(int id, std::vector<uint8_t>& bytes) {
   return we::kSuccess;
 }
 
+WinError SimSystem::LoadNamedTypeResource(TextView type, int id, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  auto it = named_type_resources.find({text::ToUpper(type), id});
+  if (it == named_type_resources.end()) return we::kResourceTypeNotFound;
+  bytes = it->second;
+  return we::kSuccess;
+}
+
 Text SimSystem::MultiByteToText(const uint8_t* bytes, size_t count, uint32_t code_page) {
   return DecodeMultiByte(bytes, count, code_page);
 }

@@ -172,6 +172,18 @@ WinError Win32System::LoadRcData(int id, std::vector<uint8_t>& bytes) {
   return kSuccess;
 }
 
+WinError Win32System::LoadNamedTypeResource(TextView type, int id, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), WideArg(type));
+  if (!found) return LastError();
+  HGLOBAL loaded = LoadResource(nullptr, found);
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  if (!data) return LastError();
+  const auto* first = static_cast<const uint8_t*>(data);
+  bytes.assign(first, first + SizeofResource(nullptr, found));
+  return kSuccess;
+}
+
 Text Win32System::MultiByteToText(const uint8_t* bytes, size_t count, uint32_t code_page) {
   if (count == 0) return {};
   auto source = reinterpret_cast<const char*>(bytes);
