@@ -1,5 +1,7 @@
 #include "intermediary/intermediary_arguments.h"
 
+#include "install/split_command.h"
+
 namespace kvx::intermediary {
 namespace {
 
@@ -52,7 +54,10 @@ void ReadProgram(TextView text, Arguments& arguments) {
     arguments.program_arguments = text::Trim(TextView(rest).substr(close + 1));
     return;
   }
-  arguments.program = rest;
+  // Without quotes the command splitter decides where the program ends.
+  const install::SplitCommandResult split = install::SplitCommand(rest);
+  arguments.program = split.program_path;
+  arguments.program_arguments = split.arguments;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 //
 //   /FTS:"program" [arguments]                    start the program
 //
+// (an unquoted program ends where its file name does)
+//
 // Switches are read in any letter case; names and paths are kept.
 #pragma once
 

@@ -55,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                      u"-open \"a b.txt\""},
         ArgumentCase{u"C:\\App\\KVXIntermediary.exe /fts:\"C:\\App\\App.exe\"",
                      Request::kStartProgram, u"", u"", u"", u"", u"C:\\App\\App.exe", u""},
+        // Unquoted, the program ends where its file name does.
+        ArgumentCase{u"KVXIntermediary.exe /FTS:C:\\Program Files\\App\\App.exe -x",
+                     Request::kStartProgram, u"", u"", u"", u"", u"C:\\Program Files\\App\\App.exe",
+                     u"-x"},
         // What it does not know, or a request without its name, asks for nothing.
         ArgumentCase{u"\"C:\\App\\KVXIntermediary.exe\"", Request::kNone, u"", u"", u"", u"",
                      u"", u""},
