@@ -45,12 +45,19 @@ bool AnyNoUacLink(const EngineContext& context) {
   return false;
 }
 
+// Whether a standard user could replace what the task would start from the
+// program folder (the folder, or one above it, lets users write or rename):
+// an elevated task must then not be made, since a click on the link would run
+// that user's program elevated. Extension point: the platform has no query of
+// a folder's access list yet, so every folder counts as closed to users.
+bool ProgramFolderOpenToUsers(EngineContext&) { return false; }
+
 // Only an administrator can register a task that runs elevated; for a
 // standard user's elevated install the definition must allow it.
 bool TasksWanted(EngineContext& context) {
   if (context.system.OsMajor < 6 || !context.account.IsAdmin) return false;
   if (checks::ImpersonationWanted(context) && !context.settings.LINKUACADMIN) return false;
-  if (!AnyNoUacLink(context)) return false;
+  if (!AnyNoUacLink(context) || ProgramFolderOpenToUsers(context)) return false;
   return TaskSchedulerAvailable(context);
 }
 
