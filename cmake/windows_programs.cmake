@@ -37,5 +37,6 @@ include(cmake/translations.cmake)
 # After translations.cmake, which sets setup.rc's dependencies that this appends to.
 include(cmake/uninstaller.cmake)
 include(cmake/setacl.cmake)
+include(cmake/intermediary.cmake)
 include(cmake/artwork.cmake)
 add_subdirectory(examples)

@@ -73,6 +73,12 @@ struct TaskItem {
   text::Text definition;  // every body line, trimmed, each preceded by CR LF
   int16_t applies_to = 0;  // 0 all, 1 administrators, 2 standard users
   int16_t nado_where = 0;
+  // Helper tasks the engine adds for links that start without an elevation
+  // prompt: the task's name, the link items it serves and whether the
+  // create loop made it exactly as described.
+  text::Text task_name;
+  std::vector<size_t> link_indexes;
+  bool created = false;
 };
 
 struct AclItem {

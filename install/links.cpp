@@ -11,7 +11,16 @@
 #include "ui/lang_text.h"
 
 namespace kvx::install {
+
+text::Text links::UninstallerPath(const EngineContext& context) {
+  const text::Text& recorded = context.records.UninstallerPath;
+  if (!recorded.empty()) return recorded;
+  return context.folders.ProgramFolder + u"\\" + UninstallerName(context.settings);
+}
+
 namespace {
+
+using links::UninstallerPath;
 
 using links::LinkLocation;
 using text::Text;
@@ -48,12 +57,6 @@ void CountProgramsLinks(LinkPhase& phase) {
 bool IsWebAddress(text::TextView target) {
   const Text start = text::ToUpper(target.substr(0, 4));
   return start == u"HTTP" || start == u"WWW.";
-}
-
-Text UninstallerPath(const EngineContext& context) {
-  const Text& recorded = context.records.UninstallerPath;
-  if (!recorded.empty()) return recorded;
-  return context.folders.ProgramFolder + u"\\" + UninstallerName(context.settings);
 }
 
 // The uninstaller with its data file; false without uninstall support.

@@ -25,14 +25,16 @@ void ValidateLinkScopes(EngineContext& context);
 }  // namespace kvx::install
 
 // --- links that start without an elevation prompt (<NOUAC>) ---
-// They wait for the scheduled tasks: until then each does nothing, and the
-// <NOUAC> links are made as ordinary links to their programs. (Kept apart
-// from kvx::install while the install sequence still has placeholders of the
-// same names.)
 namespace kvx::install::links {
 
+// Before the task loop: a hidden elevated task item for each <NOUAC> link
+// (identical links share one), on an administrator's install.
 void PrepareNoUacTasks(EngineContext& context);
+// Writes KVXIntermediary.exe into the program folder and reads it back;
+// true when it is there whole (then recorded for the uninstaller).
 bool ExtractIntermediary(EngineContext& context);
+// After the task loop: the links whose task was made point at the
+// intermediary program, which runs the task.
 void RepointNoUacLinks(EngineContext& context);
 
 }  // namespace kvx::install::links

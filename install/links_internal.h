@@ -28,6 +28,9 @@ struct LinkLocation {
   Text upper;      // the trimmed, upper-cased location
 };
 
+// The installed uninstaller's full path.
+Text UninstallerPath(const EngineContext& context);
+
 // The keywords in the order they are tested; a later match replaces an earlier one.
 const LocationKeyword* FindKeyword(TextView upper_location);
 LinkLocation ParseLocation(TextView location);

@@ -92,7 +92,7 @@ void RecordForUninstall(EngineContext& context, const TaskDefinition& task) {
        where + u"\r\nTaskName:" + task.name + u"\r\nTaskFolder:" + task.folder});
 }
 
-void CreateItem(EngineContext& context, const TaskItem& item, size_t number) {
+void CreateItem(EngineContext& context, TaskItem& item, size_t number) {
   auto& log = context.log;
   TaskRequests requests;
   if (!ReadItem(context, item, u"CREATE", number, u"ERROR: Reading CREATE Task info", requests)) {
@@ -103,6 +103,7 @@ void CreateItem(EngineContext& context, const TaskItem& item, size_t number) {
   const int result = CreateTask(context, requests.create);
   if (result == 1) {
     log.LogEvent(u"Success Creating Task (Name: " + name + u")");
+    item.created = true;
     RecordForUninstall(context, requests.create);
   } else if (result == 2) {
     log.LogEvent(u"ERROR: (Partial) Creating Task (Name: " + name +
@@ -147,7 +148,7 @@ void RunItem(EngineContext& context, const TaskItem& item, size_t number) {
 
 template <typename Wanted, typename Carry>
 void Loop(EngineContext& context, TextView heading, Wanted&& wanted, Carry&& carry) {
-  const auto& items = context.blocks.tasks;
+  auto& items = context.blocks.tasks;
   if (items.empty()) return;
   Bracketed(context, heading, [&] {
     if (!SchedulerReady(context)) return;
@@ -157,7 +158,7 @@ void Loop(EngineContext& context, TextView heading, Wanted&& wanted, Carry&& car
     }
     context.log.LogEvent(u"Total number of tasks to process: " + text::FromInt(total));
     for (size_t i = 0; i < items.size(); ++i) {
-      const TaskItem& item = items[i];
+      TaskItem& item = items[i];
       const Text action = ActionOf(item);
       if (Skipped(context, item) || !wanted(action)) continue;
       ItemIdentity identity(context, item);
@@ -172,7 +173,7 @@ void ProcessTaskCreateDeleteLoop(EngineContext& context) {
   Loop(
       context, u"Processing Task Scheduler CREATE/DELETE Tasks",
       [](const Text& action) { return action != u"RUN" && !IsUninstallAction(action); },
-      [&](const TaskItem& item, const Text& action, size_t number) {
+      [&](TaskItem& item, const Text& action, size_t number) {
         if (action.empty() || action == u"CREATE") {
           CreateItem(context, item, number);
         } else if (action == u"DELETE") {

@@ -69,6 +69,9 @@ class System {
 
   // The running program's own resources: RCDATA by number.
   virtual WinError LoadRcData(int id, std::vector<uint8_t>& bytes) = 0;
+  // A resource of a type named by text ("INTERMEDIARY"), by number. Windows
+  // compares type names without regard to case.
+  virtual WinError LoadNamedTypeResource(TextView type, int id, std::vector<uint8_t>& bytes) = 0;
 
   // --- module resources (install/execution_level) ---
   // A resource of another program file, loaded as a data file only (its code

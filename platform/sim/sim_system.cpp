@@ -2,6 +2,8 @@
 
 #include "platform/sim/sim_code_pages.h"
 
+#include <climits>
+
 namespace kvx::sim {
 
 namespace sf = platform::special_folder;
@@ -140,6 +142,20 @@ Text SimSystem::ExpandEnvironmentStrings(TextView source) {
 WinError SimSystem::LoadRcData(int id, std::vector<uint8_t>& bytes) {
   auto it = rc_data.find(id);
   if (it == rc_data.end()) return we::kResourceNotFound;
+  bytes = it->second;
+  return we::kSuccess;
+}
+
+WinError SimSystem::LoadNamedTypeResource(TextView type, int id, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  const Text type_key = text::ToUpper(type);
+  auto it = named_type_resources.find({type_key, id});
+  if (it == named_type_resources.end()) {
+    auto same_type = named_type_resources.lower_bound({type_key, INT_MIN});
+    const bool type_carried =
+        same_type != named_type_resources.end() && same_type->first.first == type_key;
+    return type_carried ? we::kResourceNotFound : we::kResourceTypeNotFound;
+  }
   bytes = it->second;
   return we::kSuccess;
 }

@@ -35,6 +35,8 @@ class SimSystem : public platform::System {
   // Overrides of the special folders by CSIDL; an empty path makes the call fail.
   std::map<int, Text> special_folders;
   std::map<int, std::vector<uint8_t>> rc_data;
+  // Resources of named types, keyed by the upper-cased type name and number.
+  std::map<std::pair<Text, int>, std::vector<uint8_t>> named_type_resources;
   // The account holds the shutdown privilege; restart requests Windows accepted.
   bool shutdown_privilege = true;
   int restart_requests = 0;
@@ -67,6 +69,7 @@ class SimSystem : public platform::System {
   Text GetWindowsDirectory() override { return windows_dir; }
   WinError GetSpecialFolder(int csidl, Text& path) override;
   WinError LoadRcData(int id, std::vector<uint8_t>& bytes) override;
+  WinError LoadNamedTypeResource(TextView type, int id, std::vector<uint8_t>& bytes) override;
   WinError RestartWindows() override;
   // --- module resources (sim_module_resources.cpp) ---
   // Resources are part of the program file, which must exist in the attached

@@ -160,9 +160,12 @@ WinError Win32System::GetSpecialFolder(int csidl, Text& path) {
   return error;
 }
 
-WinError Win32System::LoadRcData(int id, std::vector<uint8_t>& bytes) {
+namespace {
+
+// A resource of the running program by type and number.
+WinError LoadOwnResource(const wchar_t* type, int id, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));  // RT_RCDATA
+  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), type);
   if (!found) return LastError();
   HGLOBAL loaded = LoadResource(nullptr, found);
   const void* data = loaded ? LockResource(loaded) : nullptr;
@@ -170,6 +173,16 @@ WinError Win32System::LoadRcData(int id, std::vector<uint8_t>& bytes) {
   const auto* first = static_cast<const uint8_t*>(data);
   bytes.assign(first, first + SizeofResource(nullptr, found));
   return kSuccess;
+}
+
+}  // namespace
+
+WinError Win32System::LoadRcData(int id, std::vector<uint8_t>& bytes) {
+  return LoadOwnResource(MAKEINTRESOURCEW(10), id, bytes);  // RT_RCDATA
+}
+
+WinError Win32System::LoadNamedTypeResource(TextView type, int id, std::vector<uint8_t>& bytes) {
+  return LoadOwnResource(WideArg(type), id, bytes);
 }
 
 Text Win32System::MultiByteToText(const uint8_t* bytes, size_t count, uint32_t code_page) {

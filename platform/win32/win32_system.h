@@ -33,6 +33,7 @@ class Win32System final : public platform::System {
   WinError GetSpecialFolder(int csidl, Text& path) override;
 
   WinError LoadRcData(int id, std::vector<uint8_t>& bytes) override;
+  WinError LoadNamedTypeResource(TextView type, int id, std::vector<uint8_t>& bytes) override;
   // win32_module_resources.cpp
   WinError LoadModuleResource(TextView module_path, int type, int id,
                               std::vector<uint8_t>& bytes) override;

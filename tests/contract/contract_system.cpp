@@ -48,11 +48,25 @@ void OwnModule(CaseContext& c) {
                "the running program");
 }
 
+// The type name is matched in any letter case; a type the program does not
+// carry is ERROR_RESOURCE_TYPE_NOT_FOUND, a missing number of a carried type
+// ERROR_RESOURCE_NAME_NOT_FOUND.
+void NamedTypeResource(CaseContext& c) {
+  auto& system = c.platform.system;
+  std::vector<uint8_t> bytes;
+  c.check.Code(system.LoadNamedTypeResource(u"kvxContract", 12, bytes), 0, "KVXCONTRACT 12");
+  c.check.True(bytes == std::vector<uint8_t>{'k', 'v', 'x'}, "the resource's bytes");
+  c.check.Code(system.LoadNamedTypeResource(u"KVXCONTRACT", 13, bytes), 1814, "KVXCONTRACT 13");
+  c.check.Code(system.LoadNamedTypeResource(u"KVXNOSUCHTYPE", 12, bytes), 1813, "KVXNOSUCHTYPE");
+  c.check.True(bytes.empty(), "nothing read for a missing resource");
+}
+
 constexpr ContractCase kCases[] = {
     {"wow64_folders", Wow64Folders},
     {"program_files_of_a_32_bit_process", ProgramFilesOfA32BitProcess},
     {"environment", Environment},
     {"own_module", OwnModule},
+    {"named_type_resource", NamedTypeResource},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ void PlaceHelper(kvx::sim::SimWindows& windows) {
   windows.shell.SetFileVersion(kHelper, 1, 2, 3, 4);
   windows.shell.SetVersionString(kHelper, u"FileDescription", u"KVX contract helper");
   windows.system.SetModuleResource(kHelper, 16, 1, {'V', 'S'});  // RT_VERSION, VS_VERSION_INFO
+  windows.system.named_type_resources[{u"KVXCONTRACT", 12}] = {'k', 'v', 'x'};  // contract.rc
   windows.processes.AddProgram(kHelper, 1234);
   windows.processes.DeclareRunning(kHelper);  // this very program
   windows.system.module_file_name = kHelper;
