@@ -4,7 +4,4 @@
 
 namespace kvx::install::sequence {
 
-// ACLITEM blocks: file and folder permissions.
-void ProcessAclItems(EngineContext&) {}
-
 }  // namespace kvx::install::sequence

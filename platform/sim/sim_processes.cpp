@@ -22,13 +22,21 @@ void SimProcesses::AddProgram(TextView path, uint32_t exit_code, std::function<v
   programs_[text::SimpleUpper(path)] = Program{exit_code, std::move(effect)};
 }
 
+void SimProcesses::AddProgramNamed(TextView file_name, uint32_t exit_code,
+                                   std::function<void()> effect) {
+  named_programs_[text::SimpleUpper(file_name)] = Program{exit_code, std::move(effect)};
+}
+
 void SimProcesses::RefuseStart(TextView path, WinError code) {
   programs_.at(text::SimpleUpper(path)).start_error = code;
 }
 
 const SimProcesses::Program* SimProcesses::FindProgram(TextView path) const {
   auto it = programs_.find(text::SimpleUpper(path));
-  return it == programs_.end() ? nullptr : &it->second;
+  if (it != programs_.end()) return &it->second;
+  const size_t slash = path.rfind(u'\\');
+  auto named = named_programs_.find(text::SimpleUpper(path.substr(slash == text::npos ? 0 : slash + 1)));
+  return named == named_programs_.end() ? nullptr : &named->second;
 }
 
 // The program file as Windows looks for it: ".exe" is added to a name without

@@ -62,6 +62,9 @@ class SimProcesses : public platform::Processes {
   // What the program at `path` does when started. Its file is the test's to
   // place, or the engine's: a start finds it through the file system.
   void AddProgram(TextView path, uint32_t exit_code, std::function<void()> effect = {});
+  // The same for a program known by its file name wherever its file is, for
+  // a program the code under test writes into a folder it names itself.
+  void AddProgramNamed(TextView file_name, uint32_t exit_code, std::function<void()> effect = {});
   // Starting the added program fails with `code` from now on, as Windows
   // refuses a program file that is refused (5) or held open for writing (32).
   void RefuseStart(TextView path, WinError code);
@@ -158,6 +161,7 @@ class SimProcesses : public platform::Processes {
   std::function<Text()> engine_image_;
   bool debug_privilege_ = false;
   std::map<Text, Program> programs_;  // by upper-case path
+  std::map<Text, Program> named_programs_;  // by upper-case file name
   std::vector<RunningProgram> running_;
   uint32_t next_process_id_ = 4100;
   std::vector<Start> starts_;
