@@ -74,12 +74,11 @@ void PostcopyUpgradeProcessing(EngineContext& context);
 void AddFileAssociationStatements(EngineContext& context);  // file associations
 void InsertAccessFolder(EngineContext& context);            // Access runtime installed
 void AddOfficeStatements(EngineContext& context);           // Office and Access settings
-// --- rights_changes.cpp, task_loops.cpp, in_use_folder_removal.cpp ---
+// --- rights_changes.cpp, task_loops.cpp, acl_items.cpp, in_use_folder_removal.cpp ---
 void ProcessRightsChanges(EngineContext& context);          // MODIFYRIGHTS statements
 void ProcessTaskCreateDeleteLoop(EngineContext& context);   // TASKSCHEDULERITEM create/delete
 void ScheduleInUseFolderRemoval(EngineContext& context);    // in-use folders at restart
-void ProcessTaskRunLoop(EngineContext& context);            // TASKSCHEDULERITEM runs
-// --- install_sequence_extensions.cpp: phases whose units come later ---
 void ProcessAclItems(EngineContext& context);               // ACLITEM permissions
+void ProcessTaskRunLoop(EngineContext& context);            // TASKSCHEDULERITEM runs
 
 }  // namespace kvx::install::sequence
