@@ -32,6 +32,7 @@ constexpr WinError kMoreData = 234;
 constexpr WinError kFailShutdown = 350;  // ERROR_FAIL_SHUTDOWN
 constexpr WinError kResourceNotFound = 1814;
 constexpr WinError kResourceTypeNotFound = 1813;
+constexpr WinError kInvalidOwner = 1307;      // ERROR_INVALID_OWNER
 }  // namespace win_error
 
 }  // namespace kvx::platform

@@ -228,6 +228,8 @@ WinError SimFileSystem::RestrictToAdministrators(TextView path) {
   if (WinError error = LocateForCall(path, at)) return error;
   if (!at.node) return MissingError(at);
   if (WinError error = CheckChange(at)) return error;
+  // Only an elevated token holds the Administrators group as a possible owner.
+  if (caller_ && !caller_().elevated_admin) return we::kInvalidOwner;
   admin_only_.push_back(at.path.Key());
   return we::kSuccess;
 }

@@ -51,12 +51,15 @@ TEST(SimAccessTest, ChangesFollowTheTokenInUse) {
   struct Case {
     Token token;
     WinError program_files, windows, own_profile, other_profile, machine_key, user_key,
-        restart_move;
+        restart_move, administrators_own;
   } cases[] = {
-      {Token::kElevatedAdmin, kOk, kOk, kOk, kOk, kOk, kOk, kOk},
-      {Token::kLimitedAdmin, kDenied, kDenied, kOk, kDenied, kDenied, kOk, kDenied},
-      {Token::kStandardUser, kDenied, kDenied, kOk, kDenied, kDenied, kOk, kDenied},
-      {Token::kImpersonatedStandardUser, kDenied, kDenied, kOk, kDenied, kDenied, kOk, kDenied},
+      // Only an elevated token may make the Administrators group an owner:
+      // ERROR_INVALID_OWNER (1307) otherwise, even for the caller's own folder.
+      {Token::kElevatedAdmin, kOk, kOk, kOk, kOk, kOk, kOk, kOk, kOk},
+      {Token::kLimitedAdmin, kDenied, kDenied, kOk, kDenied, kDenied, kOk, kDenied, 1307},
+      {Token::kStandardUser, kDenied, kDenied, kOk, kDenied, kDenied, kOk, kDenied, 1307},
+      {Token::kImpersonatedStandardUser, kDenied, kDenied, kOk, kDenied, kDenied, kOk, kDenied,
+       1307},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.token));
@@ -75,6 +78,8 @@ TEST(SimAccessTest, ChangesFollowTheTokenInUse) {
                                      RegistryView::kDefault),
               c.user_key);
     EXPECT_EQ(sim.files.MoveFile(own + u"\\a.txt", u"", true), c.restart_move);
+    EXPECT_EQ(sim.files.RestrictToAdministrators(own + u"\\AppData\\Local\\Tool"),
+              c.administrators_own);
   }
 }
 
