@@ -21,13 +21,13 @@ const Word kKeyWords[] = {{u"read", 0x20019}, {u"write", 0x20006}, {u"full", 0xF
 ParseResult Refuse(int code, Text problem) { return {std::nullopt, code, std::move(problem)}; }
 
 // "k:v;k:v" pairs; keys upper-cased, values as written.
-std::vector<std::pair<Text, Text>> Pairs(TextView spec) {
+std::vector<std::pair<Text, Text>> Pairs(TextView value) {
   std::vector<std::pair<Text, Text>> pairs;
   size_t at = 0;
-  while (at <= spec.size()) {
-    size_t end = spec.find(u';', at);
-    if (end == TextView::npos) end = spec.size();
-    const Text part = text::Trim(spec.substr(at, end - at));
+  while (at <= value.size()) {
+    size_t end = value.find(u';', at);
+    if (end == TextView::npos) end = value.size();
+    const Text part = text::Trim(value.substr(at, end - at));
     if (!part.empty()) {
       const size_t colon = part.find(u':');
       if (colon == Text::npos) {
@@ -104,23 +104,23 @@ int ReadTrustee(const std::vector<std::pair<Text, Text>>& pairs, Trustee& truste
 
 // One "-ace" value. Permission words are checked once the object type is known.
 struct PendingAce {
-  AceSpec spec;
+  AceEntry entry;
   std::vector<Text> words;
 };
 
 int ReadAce(TextView value, PendingAce& ace) {
   const auto pairs = Pairs(value);
-  if (int code = ReadTrustee(pairs, ace.spec.trustee)) return code;
+  if (int code = ReadTrustee(pairs, ace.entry.trustee)) return code;
   for (const auto& [key, v] : pairs) {
     if (key == u"P") {
       ace.words = CommaList(v);
     } else if (key == u"M") {
       auto mode = ModeOf(v);
       if (!mode) return exit_code::kParameters;
-      ace.spec.mode = *mode;
+      ace.entry.mode = *mode;
     } else if (key == u"I") {
-      ace.spec.inheritance = InheritanceOf(v);
-      if (!ace.spec.inheritance) return exit_code::kParameters;
+      ace.entry.inheritance = InheritanceOf(v);
+      if (!ace.entry.inheritance) return exit_code::kParameters;
     } else if (key == u"W") {
       // Only the access list is changed; audit entries are not this tool's work.
       if (text::ToLower(v) != u"dacl") return exit_code::kParameters;
@@ -128,7 +128,7 @@ int ReadAce(TextView value, PendingAce& ace) {
       return exit_code::kParameters;
     }
   }
-  if (ace.words.empty() && ace.spec.mode != AceMode::kRevoke) return exit_code::kInvalidPermission;
+  if (ace.words.empty() && ace.entry.mode != AceMode::kRevoke) return exit_code::kInvalidPermission;
   return exit_code::kSuccess;
 }
 
@@ -275,9 +275,9 @@ ParseResult ParseArguments(TextView args) {
     for (const Text& word : ace.words) {
       auto mask = PermissionMask(arguments.type, word);
       if (!mask) return Refuse(exit_code::kInvalidPermission, u"unknown permission " + word);
-      ace.spec.access |= *mask;
+      ace.entry.access |= *mask;
     }
-    arguments.aces.push_back(std::move(ace.spec));
+    arguments.aces.push_back(std::move(ace.entry));
   }
   return {std::move(arguments), exit_code::kSuccess, Text()};
 }

@@ -51,7 +51,7 @@ struct Trustee {
   bool is_sid = false;  // "s:y": the name is a SID text
 };
 
-struct AceSpec {
+struct AceEntry {
   Trustee trustee;
   uint32_t access = 0;  // the access mask the permission words stand for
   AceMode mode = AceMode::kSet;
@@ -62,7 +62,7 @@ struct Arguments {
   Text object;
   ObjectType type = ObjectType::kNone;
   bool ace = false, set_owner = false, list = false, restore = false;
-  std::vector<AceSpec> aces;
+  std::vector<AceEntry> aces;
   Trustee owner;
   // Parts of the security descriptor a listing saves: DACL, SACL, owner, group.
   bool list_dacl = false, list_sacl = false, list_owner = false, list_group = false;
