@@ -165,6 +165,17 @@ int64_t LeadingInteger(TextView s) {
   return static_cast<int64_t>(value);
 }
 
+Text HexBytes(const uint8_t* bytes, size_t count) {
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  Text hex;
+  hex.reserve(count * 2);
+  for (size_t i = 0; i < count; ++i) {
+    hex += kDigits[bytes[i] >> 4];
+    hex += kDigits[bytes[i] & 15];
+  }
+  return hex;
+}
+
 uint64_t LeadingHexNumber(TextView digits, uint64_t ceiling) {
   uint64_t value = 0;
   for (char16_t c : digits) {

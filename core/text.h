@@ -47,6 +47,8 @@ int64_t LeadingInteger(TextView s);
 // Leading hexadecimal digits of a text (no prefix); reading stops at the first
 // other character, or once the value has passed the ceiling.
 uint64_t LeadingHexNumber(TextView digits, uint64_t ceiling = UINT64_MAX >> 4);
+// Upper-case hexadecimal, two digits per byte, in the bytes' order.
+Text HexBytes(const uint8_t* bytes, size_t count);
 double RoundHalfEven(double value);
 
 Text FromInt(int64_t value);

@@ -52,10 +52,9 @@ Text Word(const std::pair<const char16_t*, const char16_t*> (&table)[N], TextVie
 Text Quoted(TextView value) { return kQuote + Text(value) + kQuote; }
 
 Text Hex8(uint32_t value) {
-  constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-  Text hex(8, u'0');
-  for (int i = 7; i >= 0; --i, value >>= 4) hex[static_cast<size_t>(i)] = kDigits[value & 15];
-  return hex;
+  const uint8_t bytes[] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+  return text::HexBytes(bytes, sizeof bytes);
 }
 
 // Codes the tool ends with, as its documentation names them.

@@ -575,15 +575,7 @@ bool RemoveAllInFolder(EngineContext& context, const Text& folder, bool no_stop)
   return true;
 }
 
-Text Hex(const std::vector<uint8_t>& bytes) {
-  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-  Text hex;
-  for (uint8_t byte : bytes) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 15];
-  }
-  return hex;
-}
+Text Hex(const std::vector<uint8_t>& bytes) { return text::HexBytes(bytes.data(), bytes.size()); }
 
 bool FromHex(TextView hex, std::vector<uint8_t>& bytes) {
   if (hex.size() % 2 != 0) return false;
