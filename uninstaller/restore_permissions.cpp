@@ -1,4 +1,5 @@
 #include "install/acl_items.h"
+#include "setacl/setacl_arguments.h"
 #include "uninstaller/setacl_tool.h"
 #include "uninstaller/undo_security.h"
 
@@ -42,6 +43,15 @@ class PermissionsTool {
   Text path_;
 };
 
+// A restore that did not happen needs its saved permissions when the removal
+// is repeated; the file must outlive this run.
+void FailedLine(UninstallSession& session, TextView command, TextView log_line) {
+  session.FailedStep(log_line);
+  const auto parsed = setacl::ParseArguments(command);
+  if (parsed.arguments && parsed.arguments->restore && !parsed.arguments->backup_file.empty())
+    session.Retain(parsed.arguments->backup_file);
+}
+
 }  // namespace
 
 // ACLCUSTOMLINE lines: saved permissions put back ("-actn restore") and
@@ -60,14 +70,15 @@ void RestorePermissions(UninstallSession& session) {
     if (text::StartsWithNoCase(command, kUserContext)) {
       // Saved from the logged-on user's own registry by a run as that user;
       // putting it back needs that user's token, which the uninstaller has not.
-      session.FailedStep(
-          u" - ERROR: permissions saved in the logged-on user's context cannot be restored by the "
-          u"uninstaller; not restored: " + command.substr(std::size(kUserContext) - 1));
+      const Text saved = command.substr(std::size(kUserContext) - 1);
+      FailedLine(session, saved,
+                 u" - ERROR: permissions saved in the logged-on user's context cannot be restored by "
+                 u"the uninstaller; not restored: " + saved);
       continue;
     }
     if (tool.Path().empty()) {
-      session.FailedStep(u" - ERROR: the permissions tool could not be written; not done: " +
-                         command);
+      FailedLine(session, command,
+                 u" - ERROR: the permissions tool could not be written; not done: " + command);
       continue;
     }
     const Text log_path = tool.LogPath(n);
@@ -78,11 +89,12 @@ void RestorePermissions(UninstallSession& session) {
     uint32_t code = result.exit_code;
     if (error == 0 && code == 0 && install::ToolLogReportsAccessDenied(context, log_path)) code = 99;
     if (error != 0) {
-      session.FailedStep(u" - ERROR: the permissions tool could not be started; not done: " +
-                         command);
+      FailedLine(session, command,
+                 u" - ERROR: the permissions tool could not be started; not done: " + command);
     } else if (code != 0) {
-      session.FailedStep(u" - ERROR: the permissions tool failed with exit code " +
-                         text::FromUInt(code) + u": " + command);
+      FailedLine(session, command,
+                 u" - ERROR: the permissions tool failed with exit code " + text::FromUInt(code) +
+                     u": " + command);
     } else {
       session.Log(u" - Security permissions set: " + command);
     }

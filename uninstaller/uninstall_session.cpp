@@ -1,5 +1,7 @@
 #include "uninstaller/uninstall_session.h"
 
+#include <algorithm>
+
 namespace kvx::uninstaller {
 
 UninstallSession::UninstallSession(EngineContext& engine, const UninstallData& file_data,
@@ -16,6 +18,12 @@ bool UninstallSession::IsKept(TextView path) const {
   return false;
 }
 
+bool UninstallSession::IsRetained(TextView path) const {
+  if (retained_.empty()) return false;
+  const Text wanted = text::ToUpper(text::Trim(path));
+  return std::find(retained_.begin(), retained_.end(), wanted) != retained_.end();
+}
+
 void UninstallSession::Failed(TextView what) {
   FailedStep(u" - ERROR: could not remove or restore: " + Text(what));
 }
@@ -28,6 +36,10 @@ void UninstallSession::FailedStep(TextView log_line) {
 bool DeleteListedFile(UninstallSession& session, TextView path) {
   if (session.IsKept(path)) {
     session.Log(u" - Kept as the installer asked: " + Text(path));
+    return true;
+  }
+  if (session.IsRetained(path)) {
+    session.Log(u" - Kept for the next uninstall, which needs it: " + Text(path));
     return true;
   }
   if (text::EqualsNoCase(text::Trim(path), session.own_program)) return true;

@@ -20,6 +20,10 @@ struct UninstallSession {
   // Any other part of the removal that did not happen, logged as given: the
   // data file then stays so the removal can be repeated.
   void FailedStep(TextView log_line);
+  // A file a failed step needs when the removal is repeated (the saved
+  // permissions a restore could not put back): never deleted by this run.
+  void Retain(TextView path) { retained_.push_back(text::ToUpper(text::Trim(path))); }
+  bool IsRetained(TextView path) const;
   void Log(TextView line) {
     journal.emplace_back(line);
     context.log.LogLine(line);
@@ -40,6 +44,7 @@ struct UninstallSession {
 
  private:
   std::vector<Text> kept_;
+  std::vector<Text> retained_;
 };
 
 // Deletes one file: kept, missing and unsafe paths are left (true), a file that

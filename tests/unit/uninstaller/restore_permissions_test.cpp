@@ -15,6 +15,8 @@ using testing::UninstallerFixture;
 
 constexpr char kRestore[] =
     "-on \"dummy entry\" -ot file -actn restore -bckp \"C:\\Program Files (x86)\\Tool\\UninstData\\kvxaclrest1.dat\"";
+constexpr char16_t kBackup[] = u"C:\\Program Files (x86)\\Tool\\UninstData\\kvxaclrest1.dat";
+constexpr char kBackupListed[] = "C:\\Program Files (x86)\\Tool\\UninstData\\kvxaclrest1.dat\r\n";
 constexpr char kChange[] =
     "-on \"HKEY_LOCAL_MACHINE\\SOFTWARE\\Tool\" -ot reg -actn ace -ace \"n:S-1-5-32-545;p:read;m:revoke;s:y;w:dacl\"";
 
@@ -49,8 +51,11 @@ std::vector<std::string> Commands(const std::vector<std::string>& lines) {
 TEST(UninstallerPermissionsTest, RunsEachLineWithItsOwnToolInOrder) {
   RestoreFixture f;
   f.ScriptTool(0);
-  f.WriteData(DataFile("", "", std::string("ACLCUSTOMLINE:") + kRestore + "\r\nACLCUSTOMLINE:" + kChange + "\r\n"));
+  f.windows.files.WriteFile(kBackup, "D:P(A;;FA;;;BA)");
+  f.WriteData(DataFile(kBackupListed, "",
+                       std::string("ACLCUSTOMLINE:") + kRestore + "\r\nACLCUSTOMLINE:" + kChange + "\r\n"));
   EXPECT_EQ(f.Run(), UninstallExit::kComplete);
+  EXPECT_FALSE(f.Exists(kBackup)) << "restored: the saved permissions go with the other files";
   EXPECT_EQ(Commands(f.tool_lines), (std::vector<std::string>{kRestore, kChange}));
   ASSERT_FALSE(f.tool_lines.empty());
   const std::string& first = f.tool_lines[0];
@@ -61,7 +66,8 @@ TEST(UninstallerPermissionsTest, RunsEachLineWithItsOwnToolInOrder) {
   EXPECT_FALSE(f.Exists(kDataPath));
 }
 
-// Not restored is never complete: the exit code says so and the data file stays.
+// Not restored is never complete: the exit code says so, and the data file and
+// the saved permissions stay, so that a later uninstall can restore them.
 TEST(UninstallerPermissionsTest, ALineThatDoesNotSucceedFailsTheRemoval) {
   struct Case {
     const char* name;
@@ -80,9 +86,11 @@ TEST(UninstallerPermissionsTest, ALineThatDoesNotSucceedFailsTheRemoval) {
     RestoreFixture f;
     if (!c.tool_carried) f.windows.system.rc_data.erase(30);
     f.ScriptTool(c.exit_code, c.tool_log);
-    f.WriteData(DataFile("", "", "ACLCUSTOMLINE:" + c.line + "\r\n"));
+    f.windows.files.WriteFile(kBackup, "D:P(A;;FA;;;BA)");
+    f.WriteData(DataFile(kBackupListed, "", "ACLCUSTOMLINE:" + c.line + "\r\n"));
     EXPECT_EQ(f.Run(), UninstallExit::kFailed) << c.name;
     EXPECT_TRUE(f.Exists(kDataPath)) << c.name;
+    EXPECT_TRUE(f.Exists(kBackup)) << c.name;
     EXPECT_EQ(f.tool_lines.size(), c.tool_runs) << c.name;
   }
 }
