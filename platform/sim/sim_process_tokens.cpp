@@ -43,13 +43,12 @@ WinError SimProcesses::CreateProcessWithToken(uintptr_t token, TextView command_
   if (token == 0) {
     result = {};
     record.error = we::kInvalidHandle;
-  } else {
-    Image image;
-    const WinError mapped = MapCommandLineProgram(command_line, image);
-    record.error = Run(mapped, image, wait, result);
+    starts_.push_back(std::move(record));
+    return starts_.back().error;
   }
-  starts_.push_back(std::move(record));
-  return starts_.back().error;
+  Image image;
+  const WinError mapped = MapCommandLineProgram(command_line, image);
+  return Record(std::move(record), mapped, image, wait, result);
 }
 
 uint32_t SimProcesses::GetIntegrityLevel(uint32_t process_id) {

@@ -271,6 +271,45 @@ TEST_F(AclItemsTest, PermissionsAreSavedBeforeTheChange) {
   EXPECT_EQ(lines[1], " - Success backing up security permissions");
 }
 
+// The logged-on user's own registry, for an install elevated on that user's
+// behalf: the tool runs with the user's token from a copy in the user's temp
+// folder, and the saved permissions come over into the program's UninstData.
+TEST_F(AclItemsTest, TheCurrentUsersKeysAreChangedWithTheUsersToken) {
+  constexpr char16_t kUserTemp[] = u"C:\\Users\\Bob\\AppData\\Local\\Temp";
+  sim.files.MakeFolder(kUserTemp);
+  context.settings.UserTempFolder = kUserTemp;
+  context.account.Impersonation = true;
+  context.account.LoggedOnUser = u"Bob";
+  context.account.UserToken = 0x55;
+  context.blocks.acl_items = {
+      Item(u"REG", u"Current User", u"Grant (Add To)", u"Full", u"HKEY_CURRENT_USER\\Software\\Demo")};
+  InstallUninstaller();
+  std::vector<platform::ProcessStart> user_runs;
+  sim.processes.AddProgramNamed(u"KVX-SetACL.exe", 0, [this, &user_runs] {
+    user_runs.push_back(sim.processes.starts().back().start);
+    const Text line = sim.processes.starts().back().command_line;
+    const size_t bckp = line.find(u" -bckp \"");
+    if (bckp != text::npos && line.find(u"-actn list") != text::npos)
+      sim.files.WriteFile(line.substr(bckp + 8, line.find(u'"', bckp + 8) - bckp - 8), "saved");
+  });
+  Process();
+  ASSERT_EQ(user_runs.size(), 2u) << "the backup, then the change";
+  for (const auto& start : sim.processes.starts()) {
+    if (start.command_line.find(u"KVX-SetACL.exe") == text::npos) continue;
+    EXPECT_EQ(start.token, 0x55u) << text::ToUtf8(start.command_line);
+    EXPECT_EQ(start.command_line.rfind(u"\"" + Text(kUserTemp) + u"\\KVXACL", 0), 0u)
+        << text::ToUtf8(start.command_line);
+  }
+  EXPECT_TRUE(tool_runs.empty()) << "the elevated copy of the tool is not used";
+  const auto& item = context.blocks.acl_items[0];
+  EXPECT_EQ(item.custom_line,
+            u"<IMP>-on \"dummy entry\" -ot file -actn restore -bckp \"" + Text(kBackup1) + u"\"");
+  EXPECT_EQ(sim.files.ReadText(kBackup1), "saved");
+  const Lines lines = PhaseLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " - Performing as non-admin"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " - Success backing up security permissions"), lines.end());
+}
+
 // A backup the tool did not write cannot be restored: the change is then
 // logged as one the uninstall does not undo, instead of a restore that would
 // fail at every uninstall.
