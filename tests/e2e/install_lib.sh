@@ -236,3 +236,15 @@ stop_holding() {
   kill "$HOLDER" 2>/dev/null || true
   wait "$HOLDER" 2>/dev/null || true
 }
+
+# reg_key_sddl KEY NAME: the access list of a 32-bit view registry key as
+# SDDL, read with the built permissions tool (the file the uninstaller carries).
+reg_key_sddl() {
+  local key="$1" name="$2" win_work
+  win_work="$(drive_c_path "$WORK")"
+  [ -f "$WORK/KVX-SetACL.exe" ] || cp "$KVX_WIN_BUILD_DIR/KVX-SetACL.exe" "$WORK/KVX-SetACL.exe"
+  rm -f "$WORK/$name.dat"
+  run_batch "$name" "\"$win_work\\KVX-SetACL.exe\" -on \"$key\" -ot reg -actn list -lst \"f:sddl;w:d\" -bckp \"$win_work\\$name.dat\"" >&2
+  assert_eq 0 "$BATCH_EXIT" "listing the access list of $key"
+  tr -d '\r' <"$WORK/$name.dat" | cut -f3
+}

@@ -24,17 +24,7 @@ wine reg delete "$UNINSTALL_KEY\\$name 1.0" /f /reg:32 >/dev/null 2>&1 || true
 wine reg delete "$key" /f /reg:32 >/dev/null 2>&1 || true
 wine reg add "$key" /f /reg:32 >/dev/null 2>&1 || fail "cannot create $key"
 
-# The key's access list as SDDL, read with the built tool (the same file the
-# uninstaller carries).
-win_work="$(drive_c_path "$WORK")"
-cp "$KVX_WIN_BUILD_DIR/KVX-SetACL.exe" "$WORK/KVX-SetACL.exe"
-key_sddl() {
-  rm -f "$WORK/$1.dat"
-  run_batch "$1" "\"$win_work\\KVX-SetACL.exe\" -on \"$key\" -ot reg -actn list -lst \"f:sddl;w:d\" -bckp \"$win_work\\$1.dat\"" >&2
-  assert_eq 0 "$BATCH_EXIT" "listing the key's access list"
-  tr -d '\r' <"$WORK/$1.dat" | cut -f3
-}
-before="$(key_sddl before)"
+before="$(reg_key_sddl "$key" before)"
 grep -q '^D:' <<<"$before" || fail "no access list read: $before"
 grep -qF '(A;CI;KA;;;BU)' <<<"$before" && fail "Users already have full control: $before"
 
@@ -47,7 +37,7 @@ for line in " - BEGIN ACLITEM (Security Permissions) Processing" \
   " - Success modifying security permissions" " - END ACLITEM (Security Permissions) Processing"; do
   grep -qF -- "$line" <<<"$log" || fail "missing log line '$line'; the log reads:"$'\n'"$(grep -F -e ACL -e security <<<"$log")"
 done
-grep -qF '(A;CI;KA;;;BU)' <<<"$(key_sddl installed)" || fail "Users did not get full control"
+grep -qF '(A;CI;KA;;;BU)' <<<"$(reg_key_sddl "$key" installed)" || fail "Users did not get full control"
 folder="$DRIVE_C/Program Files (x86)/$name"
 backup='C:\Program Files (x86)\KVX Permissions\UninstData\kvxaclrest1.dat'
 read_text "$folder/KVXun.dat" |
@@ -62,7 +52,7 @@ command="$(uninstall_string "$name 1.0")"
 run_batch uninstall-permissions "$command /AUTO"
 assert_eq 0 "$BATCH_EXIT" "exit code of the uninstaller (output: $(cat "$BATCH_OUTPUT"))"
 wait_program_gone "$(uninstaller_of "$command")"
-assert_eq "$before" "$(key_sddl restored)" "the key's access list after the uninstall"
+assert_eq "$before" "$(reg_key_sddl "$key" restored)" "the key's access list after the uninstall"
 assert_no_file "$folder/KVXun.dat" "the uninstall data file"
 [ -d "$folder" ] && fail "the program folder stayed: $(ls -R "$folder")"
 wine reg delete "$key" /f /reg:32 >/dev/null 2>&1 || true
