@@ -1,15 +1,17 @@
-// kvxpack: puts a plain setup definition into the engine's container, or takes
-// it out again, for the builder's packaging step and for tests.
+// kvxpack: the vendor's packaging tool.
+//   kvxpack build DEFINITION --payload DIR --out DIR [--engine SETUP_EXE]
 //   kvxpack encode PLAIN CONTAINER
 //   kvxpack decode CONTAINER PLAIN
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "definition/definition_container.h"
+#include "packager/build_distribution.h"
 
 namespace {
 
@@ -30,8 +32,11 @@ bool WriteBytes(const std::string& path, const Bytes& bytes) {
 }
 
 int Usage() {
-  std::fputs("usage: kvxpack encode PLAIN CONTAINER\n       kvxpack decode CONTAINER PLAIN\n",
-             stderr);
+  std::fputs(
+      "usage: kvxpack build DEFINITION --payload DIR --out DIR [--engine SETUP_EXE]\n"
+      "       kvxpack encode PLAIN CONTAINER\n"
+      "       kvxpack decode CONTAINER PLAIN\n",
+      stderr);
   return 2;
 }
 
@@ -40,9 +45,45 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// The engine beside kvxpack (an installed tool kit), else the one the build made.
+std::filesystem::path DefaultEngine(const char* program) {
+  const auto beside = std::filesystem::path(program).parent_path() / "Setup.exe";
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+#ifdef KVX_DEFAULT_ENGINE
+  return KVX_DEFAULT_ENGINE;
+#else
+  return beside;
+#endif
+}
+
+int Build(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  kvx::packager::BuildRequest request;
+  request.definition = argv[2];
+  request.engine = DefaultEngine(argv[0]);
+  for (int i = 3; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) return Usage();
+    if (option == "--payload") request.payload = argv[++i];
+    else if (option == "--out") request.out = argv[++i];
+    else if (option == "--engine") request.engine = argv[++i];
+    else return Usage();
+  }
+  if (request.payload.empty() || request.out.empty()) return Usage();
+  try {
+    for (const std::string& note : kvx::packager::BuildDistribution(request))
+      std::fprintf(stderr, "kvxpack: %s\n", note.c_str());
+  } catch (const kvx::packager::BuildError& e) {
+    return Fail(e.what());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "build") return Build(argc, argv);
   if (argc != 4) return Usage();
   const std::string mode = argv[1];
   if (mode != "encode" && mode != "decode") return Usage();
