@@ -1,8 +1,10 @@
 #include "packager/build_distribution.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
+#include "packager/archive_writer.h"
 #include "packager/engine_image.h"
 
 namespace kvx::packager {
@@ -41,32 +43,61 @@ void PrepareOut(const fs::path& out) {
   if (error) throw BuildError("cannot create " + out.string() + ": " + error.message());
 }
 
-std::vector<std::string> CopyPayload(const fs::path& payload, const fs::path& out) {
+// The payload's files in path order (the same on every file system, so the
+// same inputs give the same archive), and the notes on what was left out.
+struct PayloadFiles {
+  std::vector<fs::path> files;  // relative to the payload folder
   std::vector<std::string> notes;
+};
+
+PayloadFiles ListPayload(const fs::path& payload) {
+  PayloadFiles listed;
   std::error_code error;
   if (!fs::is_directory(payload, error)) throw BuildError(payload.string() + " is not a folder");
   for (auto it = fs::recursive_directory_iterator(payload, error); !error && it != fs::end(it);
        it.increment(error)) {
     const fs::path relative = fs::relative(it->path(), payload);
     if (it->is_symlink()) {
-      notes.push_back("left out " + relative.string() + ": a link, not a file");
+      listed.notes.push_back("left out " + relative.string() + ": a link, not a file");
       if (it->is_directory()) it.disable_recursion_pending();
-      continue;
+    } else if (LeftOut(relative)) {
+      listed.notes.push_back("left out " + relative.string() +
+                             ": the distribution's own engine and definition replace it");
+    } else if (it->is_regular_file()) {
+      listed.files.push_back(relative);
     }
-    if (LeftOut(relative)) {
-      notes.push_back("left out " + relative.string() + ": the distribution's own engine and definition replace it");
-      continue;
-    }
-    const fs::path target = out / relative;
-    if (it->is_directory()) {
-      fs::create_directories(target, error);
-    } else {
-      fs::copy_file(it->path(), target, fs::copy_options::none, error);
-    }
-    if (error) throw BuildError("cannot copy " + it->path().string() + ": " + error.message());
   }
   if (error) throw BuildError("cannot read " + payload.string() + ": " + error.message());
-  return notes;
+  std::sort(listed.files.begin(), listed.files.end());
+  return listed;
+}
+
+void CopyPayload(const fs::path& payload, const std::vector<fs::path>& files, const fs::path& out) {
+  for (const fs::path& relative : files) {
+    std::error_code error;
+    fs::create_directories((out / relative).parent_path(), error);
+    if (!error) fs::copy_file(payload / relative, out / relative, fs::copy_options::none, error);
+    if (error) throw BuildError("cannot copy " + (payload / relative).string() + ": " + error.message());
+  }
+}
+
+Bytes SingleFile(const BuildRequest& request, const Bytes& carrying, const std::vector<fs::path>& files,
+                 const ProductIdentity& product) {
+  std::vector<ArchiveFile> archived = {{"Setup.exe", carrying}};
+  for (const fs::path& relative : files) {
+    const auto name = relative.generic_u8string();
+    archived.push_back({std::string(name.begin(), name.end()), ReadFile(request.payload / relative)});
+  }
+  try {
+    Bytes single = StampProduct(ReadFile(request.stub), product);
+    const Bytes archive = WriteArchive(archived);
+    single.insert(single.end(), archive.begin(), archive.end());
+    return single;
+  } catch (const ArchiveError& e) {
+    throw BuildError(e.what());
+  } catch (const PeError& e) {
+    throw BuildError(request.stub.string() + ": " + e.what());
+  }
 }
 
 }  // namespace
@@ -81,10 +112,17 @@ std::vector<std::string> BuildDistribution(const BuildRequest& request) {
   } catch (const PeError& e) {
     throw BuildError(request.engine.string() + ": " + e.what());
   }
-  PrepareOut(request.out);
-  auto notes = CopyPayload(request.payload, request.out);
-  WriteFile(request.out / "Setup.exe", carrying);
-  return notes;
+  const PayloadFiles payload = ListPayload(request.payload);
+  if (request.single_file) {
+    const Bytes single = SingleFile(request, carrying, payload.files, product);
+    PrepareOut(request.out);
+    WriteFile(request.out / "Setup.exe", single);
+  } else {
+    PrepareOut(request.out);
+    CopyPayload(request.payload, payload.files, request.out);
+    WriteFile(request.out / "Setup.exe", carrying);
+  }
+  return payload.notes;
 }
 
 }  // namespace kvx::packager

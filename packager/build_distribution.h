@@ -16,6 +16,10 @@ class BuildError : public std::runtime_error {
 
 struct BuildRequest {
   std::filesystem::path definition, payload, out, engine;
+  // One self-extracting Setup.exe in out: the stub program with the whole
+  // distribution in its archive.
+  bool single_file = false;
+  std::filesystem::path stub;
 };
 
 // Writes the distribution into request.out, which must be absent or empty.

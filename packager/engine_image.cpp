@@ -64,19 +64,34 @@ ProductIdentity ReadProductIdentity(const Bytes& definition) {
           definition::FindKeyValue(section, u"VERSION:", true)};
 }
 
-Bytes CarryDefinition(const Bytes& engine, const Bytes& definition, const ProductIdentity& product) {
-  std::vector<Resource> resources = ReadResources(engine, ReadPeLayout(engine));
+namespace {
+
+// The program's resources with one version resource (the product's) and,
+// when given, one definition, whatever languages the program had them in.
+Bytes Stamped(const Bytes& program, const ProductIdentity& product, const Bytes* definition) {
+  std::vector<Resource> resources = ReadResources(program, ReadPeLayout(program));
   const VersionStrings version = ProductVersion(resources, product);
-  // One definition and one version resource, whatever languages the engine had.
-  std::erase_if(resources, [](const Resource& r) {
-    return r.type.text.empty() && ((r.type.id == resource_type::kRcData && r.name.text.empty() &&
-                                    r.name.id == kDefinitionResource) ||
-                                   r.type.id == resource_type::kVersion);
+  std::erase_if(resources, [&](const Resource& r) {
+    if (!r.type.text.empty()) return false;
+    const bool carried_definition = r.type.id == resource_type::kRcData && r.name.text.empty() &&
+                                    r.name.id == kDefinitionResource;
+    return r.type.id == resource_type::kVersion || (definition != nullptr && carried_definition);
   });
-  resources.push_back({{resource_type::kRcData, {}}, {kDefinitionResource, {}}, kNeutralLanguage, 0,
-                       definition::EncodeDefinitionContainer(definition)});
+  if (definition != nullptr)
+    resources.push_back({{resource_type::kRcData, {}}, {kDefinitionResource, {}}, kNeutralLanguage, 0,
+                         definition::EncodeDefinitionContainer(*definition)});
   resources.push_back({{resource_type::kVersion, {}}, {1, {}}, kUsEnglish, 0, BuildVersionInfo(version)});
-  return WriteResources(engine, resources);
+  return WriteResources(program, resources);
+}
+
+}  // namespace
+
+Bytes CarryDefinition(const Bytes& engine, const Bytes& definition, const ProductIdentity& product) {
+  return Stamped(engine, product, &definition);
+}
+
+Bytes StampProduct(const Bytes& program, const ProductIdentity& product) {
+  return Stamped(program, product, nullptr);
 }
 
 }  // namespace kvx::packager

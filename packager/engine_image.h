@@ -21,4 +21,8 @@ ProductIdentity ReadProductIdentity(const Bytes& definition);
 // file version stays; every other resource stays as it was.
 Bytes CarryDefinition(const Bytes& engine, const Bytes& definition, const ProductIdentity& product);
 
+// A program of the project (the single-file stub) with the product's name and
+// version in its version resource, like the engine copy it carries.
+Bytes StampProduct(const Bytes& program, const ProductIdentity& product);
+
 }  // namespace kvx::packager

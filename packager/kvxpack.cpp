@@ -1,5 +1,6 @@
 // kvxpack: the vendor's packaging tool.
 //   kvxpack build DEFINITION --payload DIR --out DIR [--engine SETUP_EXE]
+//                [--single-file [--stub STUB_EXE]]
 //   kvxpack encode PLAIN CONTAINER
 //   kvxpack decode CONTAINER PLAIN
 #include <cstdint>
@@ -34,6 +35,7 @@ bool WriteBytes(const std::string& path, const Bytes& bytes) {
 int Usage() {
   std::fputs(
       "usage: kvxpack build DEFINITION --payload DIR --out DIR [--engine SETUP_EXE]\n"
+      "                     [--single-file [--stub STUB_EXE]]\n"
       "       kvxpack encode PLAIN CONTAINER\n"
       "       kvxpack decode CONTAINER PLAIN\n",
       stderr);
@@ -64,13 +66,20 @@ int Build(int argc, char** argv) {
   request.engine = DefaultEngine(argv[0]);
   for (int i = 3; i < argc; ++i) {
     const std::string option = argv[i];
+    if (option == "--single-file") {
+      request.single_file = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     if (option == "--payload") request.payload = argv[++i];
     else if (option == "--out") request.out = argv[++i];
     else if (option == "--engine") request.engine = argv[++i];
+    else if (option == "--stub") request.stub = argv[++i];
     else return Usage();
   }
   if (request.payload.empty() || request.out.empty()) return Usage();
+  // The stub comes with the engine.
+  if (request.stub.empty()) request.stub = request.engine.parent_path() / "KVXStub.exe";
   try {
     for (const std::string& note : kvx::packager::BuildDistribution(request))
       std::fprintf(stderr, "kvxpack: %s\n", note.c_str());

@@ -16,7 +16,7 @@ void Require(bool condition, const char* problem) {
 
 bool PowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
-Section ReadSection(const Bytes& bytes, size_t at) {
+Section ReadSection(const Bytes& bytes, size_t at, uint64_t file_size) {
   Section section;
   for (size_t i = 0; i < 8 && bytes[at + i] != 0; ++i) section.name += static_cast<char>(bytes[at + i]);
   section.virtual_size = Read32(bytes, at + 8);
@@ -26,7 +26,7 @@ Section ReadSection(const Bytes& bytes, size_t at) {
   section.characteristics = Read32(bytes, at + 36);
   section.header_offset = at;
   Require(section.raw_size == 0 ||
-              uint64_t{section.raw_offset} + section.raw_size <= bytes.size(),
+              uint64_t{section.raw_offset} + section.raw_size <= file_size,
           "a section's data lies beyond the end of the file (truncated file?)");
   return section;
 }
@@ -98,7 +98,16 @@ size_t PeLayout::FileOffsetOf(uint32_t rva, uint32_t size) const {
   return size_t{section->raw_offset} + inside;
 }
 
-PeLayout ReadPeLayout(const Bytes& bytes) {
+PeLayout ReadPeLayout(const Bytes& bytes) { return ReadPeLayout(bytes, bytes.size()); }
+
+uint64_t ImageEnd(const PeLayout& layout) {
+  uint64_t end = layout.size_of_headers;
+  for (const Section& section : layout.sections)
+    if (section.raw_size != 0) end = std::max(end, uint64_t{section.raw_offset} + section.raw_size);
+  return end;
+}
+
+PeLayout ReadPeLayout(const Bytes& bytes, uint64_t file_size) {
   Require(bytes.size() >= 0x40 && bytes[0] == 'M' && bytes[1] == 'Z', "not a program file (no MZ header)");
   PeLayout layout;
   const uint32_t pe_at = Read32(bytes, 0x3C);
@@ -114,7 +123,7 @@ PeLayout ReadPeLayout(const Bytes& bytes) {
   Require(table + size_t{section_count} * kSectionHeaderSize <= bytes.size(),
           "the section table lies beyond the end of the file");
   for (size_t i = 0; i < section_count; ++i)
-    layout.sections.push_back(ReadSection(bytes, table + i * kSectionHeaderSize));
+    layout.sections.push_back(ReadSection(bytes, table + i * kSectionHeaderSize, file_size));
   return layout;
 }
 

@@ -61,6 +61,12 @@ void Write32(Bytes& bytes, size_t offset, uint32_t value);
 
 // Throws PeError naming what is wrong when bytes is not a whole PE file.
 PeLayout ReadPeLayout(const Bytes& bytes);
+// The same from the file's first bytes (the headers and the section table)
+// and the size of the whole file, for a program reading its own file.
+PeLayout ReadPeLayout(const Bytes& headers, uint64_t file_size);
+
+// Where the file's sections end: what lies beyond is appended data.
+uint64_t ImageEnd(const PeLayout& layout);
 
 // The optional header's CheckSum as Windows computes it (16-bit one's
 // complement sum of the file without the field, plus the file's length).

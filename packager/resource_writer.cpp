@@ -50,7 +50,7 @@ class SectionRewriter {
   Bytes Rewrite() {
     file_ = input_;
     DropSignature(file_, layout_);
-    const size_t image_end = ImageEnd();
+    const size_t image_end = static_cast<size_t>(ImageEnd(layout_));
     const Bytes overlay(file_.begin() + static_cast<ptrdiff_t>(std::min(image_end, file_.size())), file_.end());
     Section* resource = ResourceSection();
     if (resource != nullptr && OnlyRelocationsFollow(*resource)) {
@@ -65,12 +65,6 @@ class SectionRewriter {
   }
 
  private:
-  size_t ImageEnd() const {
-    size_t end = layout_.size_of_headers;
-    for (const Section& section : layout_.sections) end = std::max(end, RawEnd(section));
-    return end;
-  }
-
   Section* ResourceSection() {
     if (layout_.directories.size() <= data_directory::kResource) return nullptr;
     const uint32_t address = layout_.directories[data_directory::kResource].address;
