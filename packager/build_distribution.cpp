@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "packager/archive_format.h"
 #include "packager/archive_writer.h"
 #include "packager/engine_image.h"
 
@@ -64,6 +65,9 @@ PayloadFiles ListPayload(const fs::path& payload) {
       listed.notes.push_back("left out " + relative.string() +
                              ": the distribution's own engine and definition replace it");
     } else if (it->is_regular_file()) {
+      const auto name = relative.generic_u8string();
+      if (!IsSafeArchivePath(std::string(name.begin(), name.end())))
+        throw BuildError("\"" + relative.string() + "\" cannot be a file name on Windows");
       listed.files.push_back(relative);
     }
   }
@@ -81,9 +85,9 @@ void CopyPayload(const fs::path& payload, const std::vector<fs::path>& files, co
   }
 }
 
-Bytes SingleFile(const BuildRequest& request, const Bytes& carrying, const std::vector<fs::path>& files,
+Bytes SingleFile(const BuildRequest& request, const Bytes& engine, const std::vector<fs::path>& files,
                  const ProductIdentity& product) {
-  std::vector<ArchiveFile> archived = {{"Setup.exe", carrying}};
+  std::vector<ArchiveFile> archived = {{"Setup.exe", engine}};
   for (const fs::path& relative : files) {
     const auto name = relative.generic_u8string();
     archived.push_back({std::string(name.begin(), name.end()), ReadFile(request.payload / relative)});
@@ -100,6 +104,20 @@ Bytes SingleFile(const BuildRequest& request, const Bytes& carrying, const std::
   }
 }
 
+void LayOut(const BuildRequest& request, const Bytes& carrying, const std::vector<fs::path>& files,
+            const ProductIdentity& product) {
+  const fs::path setup = request.out / "Setup.exe";
+  const bool signing = !request.signing.pfx.empty();
+  WriteFile(setup, carrying);
+  if (signing) SignProgram(setup, request.signing);
+  if (!request.single_file) {
+    CopyPayload(request.payload, files, request.out);
+    return;
+  }
+  WriteFile(setup, SingleFile(request, ReadFile(setup), files, product));
+  if (signing) SignProgram(setup, request.signing);
+}
+
 }  // namespace
 
 std::vector<std::string> BuildDistribution(const BuildRequest& request) {
@@ -113,14 +131,13 @@ std::vector<std::string> BuildDistribution(const BuildRequest& request) {
     throw BuildError(request.engine.string() + ": " + e.what());
   }
   const PayloadFiles payload = ListPayload(request.payload);
-  if (request.single_file) {
-    const Bytes single = SingleFile(request, carrying, payload.files, product);
-    PrepareOut(request.out);
-    WriteFile(request.out / "Setup.exe", single);
-  } else {
-    PrepareOut(request.out);
-    CopyPayload(request.payload, payload.files, request.out);
-    WriteFile(request.out / "Setup.exe", carrying);
+  PrepareOut(request.out);
+  try {
+    LayOut(request, carrying, payload.files, product);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(request.out, ignored);
+    throw;
   }
   return payload.notes;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "packager/code_signing.h"
+
 namespace kvx::packager {
 
 class BuildError : public std::runtime_error {
@@ -20,10 +22,12 @@ struct BuildRequest {
   // distribution in its archive.
   bool single_file = false;
   std::filesystem::path stub;
+  // Signs the engine copy and, for a single file, the file itself.
+  SigningRequest signing;
 };
 
-// Writes the distribution into request.out, which must be absent or empty.
-// Returns notes for the vendor (files left out and why). Throws BuildError.
+// Writes the distribution into request.out, which must be absent or empty;
+// on failure it is left empty. Returns notes for the vendor (files left out and why). Throws BuildError.
 std::vector<std::string> BuildDistribution(const BuildRequest& request);
 
 }  // namespace kvx::packager

@@ -1,10 +1,12 @@
 // kvxpack: the vendor's packaging tool.
 //   kvxpack build DEFINITION --payload DIR --out DIR [--engine SETUP_EXE]
 //                [--single-file [--stub STUB_EXE]]
+//                [--sign PFX [--sign-pass-file FILE] [--sign-time UNIX_TIME]]
 //   kvxpack encode PLAIN CONTAINER
 //   kvxpack decode CONTAINER PLAIN
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +38,7 @@ int Usage() {
   std::fputs(
       "usage: kvxpack build DEFINITION --payload DIR --out DIR [--engine SETUP_EXE]\n"
       "                     [--single-file [--stub STUB_EXE]]\n"
+      "                     [--sign PFX [--sign-pass-file FILE] [--sign-time UNIX_TIME]]\n"
       "       kvxpack encode PLAIN CONTAINER\n"
       "       kvxpack decode CONTAINER PLAIN\n",
       stderr);
@@ -75,6 +78,9 @@ int Build(int argc, char** argv) {
     else if (option == "--out") request.out = argv[++i];
     else if (option == "--engine") request.engine = argv[++i];
     else if (option == "--stub") request.stub = argv[++i];
+    else if (option == "--sign") request.signing.pfx = argv[++i];
+    else if (option == "--sign-pass-file") request.signing.password_file = argv[++i];
+    else if (option == "--sign-time") request.signing.time = std::atoll(argv[++i]);
     else return Usage();
   }
   if (request.payload.empty() || request.out.empty()) return Usage();
