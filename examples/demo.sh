@@ -14,6 +14,8 @@ trap '"$ROOT/tests/e2e/wine_env.sh" stop >/dev/null' EXIT
 . "$ROOT/tests/e2e/lib.sh"
 # shellcheck source=../tests/e2e/install_lib.sh
 . "$ROOT/tests/e2e/install_lib.sh"
+# shellcheck source=../tests/e2e/definition_lib.sh
+. "$ROOT/tests/e2e/definition_lib.sh"
 
 say() { printf '\n== %s\n' "$*"; }
 
@@ -88,14 +90,27 @@ report_exit
 if [ -f "$log" ]; then show_file "$log"; else echo "No diagnostic log was written."; fi
 rm -f "$log"
 
-say "Very silent install: Setup.exe /VERYSILENT"
+say "The vendor's single-file installer: kvxpack build --single-file"
+payload="$WORK/payload"
+mkdir -p "$payload"
+cp -r "$ROOT/examples/payload/." "$payload/"
+cp "$KVX_WIN_BUILD_DIR/examples/hello.exe" "$KVX_WIN_BUILD_DIR/examples/kvxexample.dll" "$payload/"
+single="$WORK/single"
+echo "kvxpack build examples/demo/KVXset.dat --payload payload --out single --single-file"
+"$KVX_PACK" build "$ROOT/examples/demo/KVXset.dat" --payload "$payload" --out "$single" \
+  --engine "$KVX_SETUP_EXE" --single-file
+echo "$(drive_c_path "$single/Setup.exe"): $(stat -c %s "$single/Setup.exe") bytes, the whole distribution in one file"
+
+say "Very silent install of the single file: Setup.exe /VERYSILENT"
 echo "No window at all; the result is the exit code and the install log."
-start_setup "$dist" "/VERYSILENT"
+echo "The file extracts itself into a new folder under the temp folder, runs the engine there"
+echo "and removes the folder; the engine then keeps its log in the temp folder."
+start_setup "$single" "/VERYSILENT"
 wait_setup_answering 120
 report_exit
 [ -z "$SETUP_WINDOWS" ] || echo "Windows shown (and answered with Return): $SETUP_WINDOWS"
 say "Install log"
-for file in "$log" "$EXAMPLE_FOLDER/KVXLastInstallLog.txt"; do
+for file in "$(temp_folder)/Install Log-KVXExample.txt" "$EXAMPLE_FOLDER/KVXLastInstallLog.txt"; do
   if [ -f "$file" ]; then show_file "$file"; break; fi
 done
 show_installation
