@@ -23,6 +23,13 @@ std::string Definition(std::initializer_list<const char*> lines) {
   return text;
 }
 
+// The mandatory sections with one item (lines 1 to 6), then the given lines.
+std::string Minimal(std::initializer_list<const char*> more) {
+  return Definition({"<PROGRAMINFO>", "NAME:A", "</PROGRAMINFO>", "<INSTALL>", "a.exe<TO>x",
+                     "</INSTALL>"}) +
+         Definition(more);
+}
+
 std::vector<std::string> Lint(const std::string& text, const fs::path& payload = {}) {
   std::vector<std::string> out;
   for (const auto& f : LintDefinition(Utf8(text), payload).findings)
@@ -63,13 +70,11 @@ TEST(LintTest, BrokenDefinitionsGetTheirLineAndMessage) {
        {"KVXset.dat:5: error: Setup Error: The Setup definition file is missing some of the values "
         "it needs. Setup aborted."}},
       {"an unclosed task block",
-       Definition({"<PROGRAMINFO>", "NAME:A", "</PROGRAMINFO>", "<INSTALL>", "a.exe<TO>x", "</INSTALL>",
-                   "<MISCELLANEOUS>", "TASKSCHEDULERITEM:t", "</MISCELLANEOUS>"}),
+       Minimal({"<MISCELLANEOUS>", "TASKSCHEDULERITEM:t", "</MISCELLANEOUS>"}),
        {"KVXset.dat:8: error: KVXSET.DAT ERROR: You are missing a closing /TASKSCHEDULERITEM line "
         "in the <MISCELLANEOUS> section."}},
       {"a rights change without <TYPE>",
-       Definition({"<PROGRAMINFO>", "NAME:A", "</PROGRAMINFO>", "<INSTALL>", "a.exe<TO>x", "</INSTALL>",
-                   "<MISCELLANEOUS>", "MODIFYRIGHTS:bob", "</MISCELLANEOUS>"}),
+       Minimal({"<MISCELLANEOUS>", "MODIFYRIGHTS:bob", "</MISCELLANEOUS>"}),
        {"KVXset.dat:8: error: KVXset.dat ERROR: You are missing a <TYPE> setting in a MODIFYRIGHTS "
         "statement."}},
       {"a wildcard into the system folder",
@@ -78,23 +83,20 @@ TEST(LintTest, BrokenDefinitionsGetTheirLineAndMessage) {
        {"KVXset.dat:6: error: KVXset.dat error: You cannot use multi-file copy lines (i.e. *.*) "
         "with files going into the System folder.  You must list any System files one by one."}},
       {"a wildcard KEEP line",
-       Definition({"<PROGRAMINFO>", "NAME:A", "</PROGRAMINFO>", "<INSTALL>", "a.exe<TO>x", "</INSTALL>",
-                   "<UNINSTALLFILES>", "KEEP:*.txt", "</UNINSTALLFILES>"}),
+       Minimal({"<UNINSTALLFILES>", "KEEP:*.txt", "</UNINSTALLFILES>"}),
        {"KVXset.dat:8: error: KVXset.dat error: You either specified too many KEEP: statements or "
         "tried to use a *.something wildcard on a KEEP: item in <UNINSTALLFILES>. You are limited "
         "to 10 files to not be uninstalled and you cannot use wildcards on any such statements."}},
       {"a 21st FILE: check in one prerequisite",
        [] {
-         std::string d = Definition({"<PROGRAMINFO>", "NAME:A", "</PROGRAMINFO>", "<INSTALL>",
-                                     "a.exe<TO>x", "</INSTALL>", "<PREREQUISITES>", "CUSTOMPREREQUISITE:p"});
+         std::string d = Minimal({"<PREREQUISITES>", "CUSTOMPREREQUISITE:p"});
          for (int i = 0; i < 21; ++i) d += "FILE:f\r\n";
          return d + Definition({"/CUSTOMPREREQUISITE", "</PREREQUISITES>"});
        }(),
        {"KVXset.dat:29: error: Setup Error: The Setup definition file is missing some of the values "
         "it needs. Setup aborted."}},
       {"a set-value statement without <TO> (the engine goes on)",
-       Definition({"<PROGRAMINFO>", "NAME:A", "</PROGRAMINFO>", "<INSTALL>", "a.exe<TO>x", "</INSTALL>",
-                   "<REGISTRY>", "SETKEYVALUE:HKEY_CURRENT_USER\\K<VALUE>v", "</REGISTRY>"}),
+       Minimal({"<REGISTRY>", "SETKEYVALUE:HKEY_CURRENT_USER\\K<VALUE>v", "</REGISTRY>"}),
        {"KVXset.dat:8: warning: Install Error: One of the registry statements does not have a "
         "<VALUE> statement or does not have a <TO> statement. Both of these are required. If you "
         "want to set the value data of a value to nothing, then leave the text after the <TO> "
