@@ -31,12 +31,17 @@ using KeyReset = void (*)(DefinitionSettings&);
 
 constexpr uint8_t kFirstPass = 1, kSecondPass = 2, kBothPasses = 3;
 
+// How a plain key reads its value; kOther for keys with rules of their own.
+// Lets tools tell a vendor that "yes" reads as off.
+enum class ValueForm : uint8_t { kOther, kText, kFlag, kNumber };
+
 struct KeyRule {
   text::TextView key;  // upper case, with its colon
   KeyReader read;
   KeyReset reset;
   uint8_t passes = kBothPasses;
   bool at_start = false;  // the key must begin the trimmed line
+  ValueForm form = ValueForm::kOther;
 };
 
 // The value forms shared by the sections.
@@ -71,19 +76,19 @@ void ReadNumberInto(const KeyRead& r) {
 
 template <auto Field>
 constexpr KeyRule TextKey(text::TextView key, uint8_t passes = kBothPasses) {
-  return {key, &ReadTextInto<Field>, &ResetField<Field>, passes};
+  return {key, &ReadTextInto<Field>, &ResetField<Field>, passes, false, ValueForm::kText};
 }
 template <auto Field>
 constexpr KeyRule UpperTextKey(text::TextView key, uint8_t passes = kBothPasses) {
-  return {key, &ReadUpperTextInto<Field>, &ResetField<Field>, passes};
+  return {key, &ReadUpperTextInto<Field>, &ResetField<Field>, passes, false, ValueForm::kText};
 }
 template <auto Field>
 constexpr KeyRule FlagKey(text::TextView key, uint8_t passes = kBothPasses) {
-  return {key, &ReadFlagInto<Field>, &ResetField<Field>, passes};
+  return {key, &ReadFlagInto<Field>, &ResetField<Field>, passes, false, ValueForm::kFlag};
 }
 template <auto Field>
 constexpr KeyRule NumberKey(text::TextView key, uint8_t passes = kBothPasses) {
-  return {key, &ReadNumberInto<Field>, &ResetField<Field>, passes};
+  return {key, &ReadNumberInto<Field>, &ResetField<Field>, passes, false, ValueForm::kNumber};
 }
 
 // The tables, in the order keys are tested on a line.

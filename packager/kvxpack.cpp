@@ -2,6 +2,7 @@
 //   kvxpack build DEFINITION --payload DIR --out DIR [--engine SETUP_EXE]
 //                [--single-file [--stub STUB_EXE]]
 //                [--sign PFX [--sign-pass-file FILE] [--sign-time UNIX_TIME]]
+//   kvxpack lint DEFINITION [--payload DIR]
 //   kvxpack encode PLAIN CONTAINER
 //   kvxpack decode CONTAINER PLAIN
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "definition/definition_container.h"
 #include "packager/build_distribution.h"
+#include "packager/lint.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ int Usage() {
       "usage: kvxpack build DEFINITION --payload DIR --out DIR [--engine SETUP_EXE]\n"
       "                     [--single-file [--stub STUB_EXE]]\n"
       "                     [--sign PFX [--sign-pass-file FILE] [--sign-time UNIX_TIME]]\n"
+      "       kvxpack lint DEFINITION [--payload DIR]\n"
       "       kvxpack encode PLAIN CONTAINER\n"
       "       kvxpack decode CONTAINER PLAIN\n",
       stderr);
@@ -60,6 +63,22 @@ std::filesystem::path DefaultEngine(const char* program) {
 #else
   return beside;
 #endif
+}
+
+// Prints the findings; the exit status is the report's (0 clean, 1 warnings, 2 errors).
+int PrintLint(const std::string& definition, const std::filesystem::path& payload) {
+  Bytes bytes;
+  if (!ReadBytes(definition, bytes)) return Fail("cannot read " + definition);
+  const auto report = kvx::packager::LintDefinition(bytes, payload);
+  for (const auto& finding : report.findings)
+    std::fprintf(stderr, "%s\n", kvx::packager::FormatFinding(definition, finding).c_str());
+  return report.ExitStatus();
+}
+
+int Lint(int argc, char** argv) {
+  if (argc == 3) return PrintLint(argv[2], {});
+  if (argc == 5 && std::string(argv[3]) == "--payload") return PrintLint(argv[2], argv[4]);
+  return Usage();
 }
 
 int Build(int argc, char** argv) {
@@ -86,6 +105,12 @@ int Build(int argc, char** argv) {
   if (request.payload.empty() || request.out.empty()) return Usage();
   // The stub comes with the engine.
   if (request.stub.empty()) request.stub = request.engine.parent_path() / "KVXStub.exe";
+  // A definition the engine would refuse never becomes a distribution.
+  const std::string definition = request.definition.string();
+  if (PrintLint(definition, request.payload) == 2) {
+    std::fprintf(stderr, "kvxpack: %s has errors; nothing was built\n", definition.c_str());
+    return 2;
+  }
   try {
     for (const std::string& note : kvx::packager::BuildDistribution(request))
       std::fprintf(stderr, "kvxpack: %s\n", note.c_str());
@@ -99,6 +124,7 @@ int Build(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "build") return Build(argc, argv);
+  if (argc >= 2 && std::string(argv[1]) == "lint") return Lint(argc, argv);
   if (argc != 4) return Usage();
   const std::string mode = argv[1];
   if (mode != "encode" && mode != "decode") return Usage();

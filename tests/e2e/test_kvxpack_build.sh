@@ -19,6 +19,16 @@ cp -r "$KVX_EXAMPLES_DIR/payload/." "$payload/"
 cp "$KVX_WIN_BUILD_DIR/examples/hello.exe" "$KVX_WIN_BUILD_DIR/examples/kvxexample.dll" "$payload/"
 # A stray flag file in the payload must not reach the distribution.
 : >"$payload/bp-kvxsetflag.dat"
+"$KVX_PACK" lint "$KVX_EXAMPLES_DIR/demo/KVXset.dat" --payload "$payload" 2>"$WORK/lint.err" ||
+  fail "kvxpack lint finds fault with the example: $(cat "$WORK/lint.err")"
+# A definition the engine would refuse stops the build before anything is written.
+printf '<PROGRAMINFO>\r\nNAME:Broken\r\n</PROGRAMINFO>\r\n<INSTALL>\r\n' >"$WORK/broken.dat"
+status=0
+"$KVX_PACK" build "$WORK/broken.dat" --payload "$payload" --out "$WORK/broken-dist" \
+  --engine "$KVX_SETUP_EXE" 2>"$WORK/broken.err" || status=$?
+[ "$status" -eq 2 ] || fail "kvxpack build of a broken definition exited $status, not 2"
+grep -qF "broken.dat:4: error:" "$WORK/broken.err" || fail "no lint error for the broken definition: $(cat "$WORK/broken.err")"
+assert_no_file "$WORK/broken-dist" "an output folder for a broken definition"
 "$KVX_PACK" build "$KVX_EXAMPLES_DIR/demo/KVXset.dat" --payload "$payload" --out "$dist" \
   --engine "$KVX_SETUP_EXE" 2>"$WORK/build.err" || fail "kvxpack build failed: $(cat "$WORK/build.err")"
 assert_no_file "$dist/KVXset.dat" "a loose definition in the distribution"
