@@ -96,6 +96,8 @@ mkdir -p "$payload"
 cp -r "$ROOT/examples/payload/." "$payload/"
 cp "$KVX_WIN_BUILD_DIR/examples/hello.exe" "$KVX_WIN_BUILD_DIR/examples/kvxexample.dll" "$payload/"
 single="$WORK/single"
+echo "kvxpack lint examples/demo/KVXset.dat --payload payload"
+"$KVX_PACK" lint "$ROOT/examples/demo/KVXset.dat" --payload "$payload" && echo "(no problems)"
 echo "kvxpack build examples/demo/KVXset.dat --payload payload --out single --single-file"
 "$KVX_PACK" build "$ROOT/examples/demo/KVXset.dat" --payload "$payload" --out "$single" \
   --engine "$KVX_SETUP_EXE" --single-file
