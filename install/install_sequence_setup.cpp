@@ -33,7 +33,8 @@ void LogDllSearch(EngineContext& context) {
           u"Safe DLL search flags are unavailable; using SetDllDirectory fallback.");
       return;
     case platform::DllSearch::kUnrestricted:
-      context.log.LogEvent(u"Safe DLL search flags are unavailable; the DLL search is not restricted.");
+      context.log.LogEvent(
+          u"Safe DLL search flags are unavailable; the DLL search is not restricted.");
       return;
   }
 }

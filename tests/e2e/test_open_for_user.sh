@@ -33,8 +33,9 @@ dist="$WORK/showlog"
 distribution "$dist"
 run_setup "$dist" /VERYSILENT /SHOWLOG
 assert_exit 0 "very silent install with /SHOWLOG"
-assert_file "$dist/Install Log-KVXOpenForUser.txt" "the log kept for /SHOWLOG"
-notepad="$(wait_window "Install Log-KVXOpenForUser.txt - Notepad" 20)"
+# A successful install leaves its log in the program folder, and that copy is shown.
+assert_file "$folder/KVXLastInstallLog.txt" "the log kept for /SHOWLOG"
+notepad="$(wait_window "KVXLastInstallLog.txt - Notepad" 20)"
 note "Notepad shows the log after the run ended (window $notepad)"
 end_notepad
 
