@@ -1,5 +1,7 @@
 #include "checks/connection.h"
 
+#include "install/open_for_user.h"
+
 namespace kvx::checks {
 namespace {
 
@@ -57,11 +59,14 @@ void OpenWebLink(EngineContext& context, text::TextView url, text::TextView temp
     if (!GetConnectionState(context, kind) || kind == u"Offline") return;
   }
   const text::Text browser = FindBrowser(context, temp_folder);
+  if (browser.empty()) {
+    install::OpenAddressForUser(context, url);
+    return;
+  }
   platform::ProcessStart start;
-  start.file = browser.empty() ? text::Text(url) : browser;
-  start.arguments = browser.empty() ? text::Text() : text::Text(url);
-  platform::ProcessResult result;
-  context.platform.processes.ShellExecute(start, result);
+  start.file = browser;
+  start.arguments = text::Text(url);
+  install::OpenForUser(context, start);
 }
 
 }  // namespace kvx::checks

@@ -20,6 +20,27 @@ bool HasUninstallSupport(const EngineContext& context) {
   return !UninstallerName(context.settings).empty();
 }
 
+namespace {
+
+// The start of the process restricted the DLL search before the log existed;
+// a system that could not do it fully is named in the log.
+void LogDllSearch(EngineContext& context) {
+  switch (context.platform.system.GetDllSearch()) {
+    case platform::DllSearch::kSystemFolderOnly:
+      return;
+    case platform::DllSearch::kCurrentFolderRemoved:
+      context.log.LogEvent(
+          u"Safe DLL search flags are unavailable; using SetDllDirectory fallback.");
+      return;
+    case platform::DllSearch::kUnrestricted:
+      context.log.LogEvent(
+          u"Safe DLL search flags are unavailable; the DLL search is not restricted.");
+      return;
+  }
+}
+
+}  // namespace
+
 void BeginInstallation(EngineContext& context) {
   auto& s = context.settings;
   s.InstallInProgress = true;
@@ -30,6 +51,7 @@ void BeginInstallation(EngineContext& context) {
   context.records.CreatedFolders.clear();
   context.log.CreateInstallLog();
   context.log.WriteInstallLogHeader(false);
+  LogDllSearch(context);
   for (const auto& line : context.upgrade.RecoveryReport) context.log.LogEvent(line);
   if (!context.upgrade.RecoveryReport.empty()) context.log.LogLine(u"");
   context.upgrade.RecoveryReport.clear();

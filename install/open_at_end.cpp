@@ -2,6 +2,7 @@
 
 #include "checks/launch_method.h"
 #include "core/errors.h"
+#include "install/open_for_user.h"
 #include "install/run_program.h"
 #include "install/run_program_user.h"
 #include "install/split_command.h"
@@ -33,13 +34,6 @@ void WriteReturnFile(EngineContext& context, TextView name, TextView command) {
   }
 }
 
-bool StartWithShellToken(EngineContext& context, TextView command, bool hidden) {
-  std::vector<platform::ProcessEntry> running;
-  platform::Security* security = context.platform.security;
-  if (!security || security->ListProcesses(running) != 0 || running.empty()) return false;
-  return RunWithShellToken(context, command, hidden, std::move(running));
-}
-
 void StartNormally(EngineContext& context, TextView command, const Text& folder, bool program) {
   RunProgramOptions options;
   options.program = Text(command);
@@ -49,9 +43,9 @@ void StartNormally(EngineContext& context, TextView command, const Text& folder,
   RunProgramEx(context, options);
 }
 
-}  // namespace
-
-void OpenAtEnd(EngineContext& context, TextView command) {
+// The readme is the user's to read: above the user's level it gets the
+// shell's token or is not opened, never with the engine's own token.
+void Open(EngineContext& context, TextView command, bool user_level_only) {
   const Text folder = SplitCommand(command).folder;
   const bool program = NamesProgram(context, command);
   const int method =
@@ -68,9 +62,6 @@ void OpenAtEnd(EngineContext& context, TextView command) {
   const Text start = program ? Text(command)
                              : context.folders.SystemFolder + u"\\cmd.exe /C \"" +
                                    Text(command) + u"\"";
-  if (method == checks::kLaunchWithoutElevation &&
-      StartWithShellToken(context, start, !program))
-    return;
   if (method == checks::kLaunchAsLoggedOnUser) {
     if (RunAsLoggedOnUser(context, start, u"", !program, false)) return;
     context.settings.MessageText = kLoggedOnUserStartFailed;
@@ -79,8 +70,17 @@ void OpenAtEnd(EngineContext& context, TextView command) {
     }
     return;
   }
+  const bool for_user = user_level_only && RunsAboveUser(context);
+  if (method == checks::kLaunchWithoutElevation || for_user) {
+    if (StartWithShellToken(context, start, !program)) return;
+    if (for_user) return;
+  }
   StartNormally(context, command, folder, program);
 }
+
+}  // namespace
+
+void OpenAtEnd(EngineContext& context, TextView command) { Open(context, command, false); }
 
 void OpenReadme(EngineContext& context) {
   // A copy: a second call must not put Notepad in front twice.
@@ -88,7 +88,7 @@ void OpenReadme(EngineContext& context) {
   if (context.platform.system.UpperCase(readme).find(u".TXT") != text::npos) {
     readme = context.folders.WindowsFolder + u"\\notepad.exe " + readme;
   }
-  OpenAtEnd(context, readme);
+  Open(context, readme, true);
 }
 
 }  // namespace kvx::install

@@ -57,4 +57,11 @@ bool RunWithShellToken(EngineContext& context, TextView command, bool hidden,
   return false;
 }
 
+bool StartWithShellToken(EngineContext& context, TextView command, bool hidden) {
+  std::vector<platform::ProcessEntry> running;
+  platform::Security* security = context.platform.security;
+  if (!security || security->ListProcesses(running) != 0 || running.empty()) return false;
+  return RunWithShellToken(context, command, hidden, std::move(running));
+}
+
 }  // namespace kvx::install

@@ -19,4 +19,7 @@ bool RunAsLoggedOnUser(EngineContext& context, text::TextView command, text::Tex
 bool RunWithShellToken(EngineContext& context, text::TextView command, bool hidden,
                        std::vector<platform::ProcessEntry> running);
 
+// RunWithShellToken over the processes running now; false when they cannot be listed.
+bool StartWithShellToken(EngineContext& context, text::TextView command, bool hidden);
+
 }  // namespace kvx::install

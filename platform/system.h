@@ -27,6 +27,13 @@ struct MemoryStatus {
   uint64_t available_physical = 0;
 };
 
+// What the start of the process made of its default DLL search.
+enum class DllSearch {
+  kSystemFolderOnly,      // SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)
+  kCurrentFolderRemoved,  // the search flags are missing: SetDllDirectoryW(L"") only
+  kUnrestricted,          // neither call exists, or the start did not restrict it
+};
+
 struct DisplayInfo {
   int width = 0, height = 0, bits_per_pixel = 0, dpi = 96;
 };
@@ -94,6 +101,9 @@ class System {
   // restart (ExitWindowsEx with EWX_REBOOT). Returns without restarting when
   // the privilege cannot be enabled (ERROR_NOT_ALL_ASSIGNED among others).
   virtual WinError RestartWindows() = 0;
+
+  // How the default DLL search was restricted before anything was loaded.
+  virtual DllSearch GetDllSearch() = 0;
 };
 
 }  // namespace kvx::platform

@@ -1,6 +1,7 @@
 #include "core/run_end.h"
 
 #include "checks/impersonation.h"
+#include "install/open_for_user.h"
 #include "log/install_log.h"
 #include "core/switches.h"
 #include "startup/startup_audio.h"
@@ -18,8 +19,7 @@ void ShowLogIfAsked(EngineContext& context) {
   platform::ProcessStart start;
   start.file = context.folders.WindowsFolder + u"\\notepad.exe";
   start.arguments = log.path();
-  platform::ProcessResult result;
-  context.platform.processes.ShellExecute(start, result);
+  install::OpenForUser(context, start);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "startup/hand_over.h"
 
 #include "core/switches.h"
+#include "install/open_for_user.h"
 #include "core/run_end.h"
 #include "ui/install_start.h"
 #include "ui/lang_text.h"
@@ -37,8 +38,7 @@ void ResolveRunTimeType(EngineContext& context) {
     platform::ProcessStart start;
     start.file = notepad;
     start.arguments = log.path();
-    platform::ProcessResult result;
-    context.platform.processes.ShellExecute(start, result);
+    install::OpenForUser(context, start);
   }
   context.settings.ExitCode = ExitCode::kSuccess;
   EndSetup(context);

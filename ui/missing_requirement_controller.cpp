@@ -3,6 +3,7 @@
 #include "checks/connection.h"
 #include "checks/custom_prerequisites.h"
 #include "checks/custom_prerequisites_run.h"
+#include "install/open_for_user.h"
 #include "log/install_log.h"
 #include "core/run_end.h"
 #include "ui/lang_text.h"
@@ -140,8 +141,7 @@ void MissingRequirementController::OpenPage(const Text& page) {
   start.file =
       context_.files.FolderExistsU(folder) ? folder + u"\\IExplore.exe" : Text(u"IExplore.exe");
   start.arguments = page;
-  platform::ProcessResult result;
-  if (context_.platform.processes.ShellExecute(start, result) != 0 || !result.started) {
+  if (!install::OpenForUser(context_, start)) {
     checks::OpenWebLink(context_, page, context_.folders.TempFolder, false);
   }
 }

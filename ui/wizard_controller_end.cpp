@@ -3,6 +3,7 @@
 #include "install/cancel_install.h"
 #include "core/run_decisions.h"
 #include "install/open_at_end.h"
+#include "install/open_for_user.h"
 #include "install/restart_windows.h"
 #include "core/run_end.h"
 #include "ui/install_start_internal.h"
@@ -52,10 +53,7 @@ void WizardController::OpenInstallUrl() {
       !text::StartsWithNoCase(address, u"https://")) {
     return;
   }
-  platform::ProcessStart start;
-  start.file = address;
-  platform::ProcessResult result;
-  context_.platform.processes.ShellExecute(start, result);
+  install::OpenAddressForUser(context_, address);
 }
 
 }  // namespace kvx::ui

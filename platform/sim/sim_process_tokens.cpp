@@ -1,6 +1,8 @@
 // Program types, starts with another user's token and integrity levels.
 #include "platform/sim/sim_processes.h"
 
+#include "platform/sim/sim_security.h"
+
 namespace kvx::sim {
 
 namespace we = platform::win_error;
@@ -11,6 +13,7 @@ constexpr uint32_t kConsoleProgram = 0x4550;       // "PE", no Windows version
 constexpr uint32_t kDosProgram = 0x5A4D;           // "MZ"
 constexpr uint32_t kWindowsProgram = 0x04004550;   // "PE", Windows 4.0
 constexpr uint32_t kMediumIntegrity = 0x2000;
+constexpr uint32_t kHighIntegrity = 0x3000;
 
 }  // namespace
 
@@ -51,9 +54,16 @@ WinError SimProcesses::CreateProcessWithToken(uintptr_t token, TextView command_
   return Record(std::move(record), mapped, image, wait, result);
 }
 
+// The engine's own token is high only as an elevated administrator's, as
+// user account control splits it; everything else runs at medium.
 uint32_t SimProcesses::GetIntegrityLevel(uint32_t process_id) {
   auto it = integrity_levels_.find(process_id);
-  return it == integrity_levels_.end() ? kMediumIntegrity : it->second;
+  if (it != integrity_levels_.end()) return it->second;
+  if (process_id == engine_process_id && security_ && security_->engine.administrator &&
+      security_->elevated) {
+    return kHighIntegrity;
+  }
+  return kMediumIntegrity;
 }
 
 }  // namespace kvx::sim

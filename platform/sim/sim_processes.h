@@ -97,7 +97,9 @@ class SimProcesses : public platform::Processes {
   // Without a set type: .bat and .cmd files are console programs, .com files
   // MS-DOS programs, scripted .exe programs Windows programs, others no program.
   void SetExeType(TextView path, uint32_t exe_type);
-  // Processes count as medium integrity (0x2000) unless set otherwise.
+  // Processes count as medium integrity (0x2000) unless set otherwise; the
+  // engine itself is high (0x3000) when SimSecurity's engine account is an
+  // elevated administrator.
   void SetIntegrityLevel(uint32_t process_id, uint32_t level);
   uint32_t GetExeType(TextView path) override;
   WinError CreateProcessWithToken(uintptr_t token, TextView command_line, TextView folder,

@@ -40,6 +40,8 @@ class SimSystem : public platform::System {
   // The account holds the shutdown privilege; restart requests Windows accepted.
   bool shutdown_privilege = true;
   int restart_requests = 0;
+  // Windows 7 and Vista without the DLL search update lack the search flags.
+  platform::DllSearch dll_search = platform::DllSearch::kSystemFolderOnly;
 
   // Environment variables; names are case-insensitive.
   void SetEnvironment(TextView name, std::optional<Text> value);
@@ -54,6 +56,7 @@ class SimSystem : public platform::System {
   bool IsWow64() override { return windows_64; }
   platform::MemoryStatus GetMemoryStatus() override { return memory; }
   int GetDepPolicy() override { return dep_policy; }
+  platform::DllSearch GetDllSearch() override { return dll_search; }
   bool IsThemeActive() override { return theme_active; }
   platform::DisplayInfo GetDisplay() override { return display; }
   uint16_t GetUserDefaultUiLanguage() override { return ui_language; }

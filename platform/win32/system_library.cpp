@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "platform/win32/win32_system.h"
+
 namespace kvx::win32 {
 namespace {
 
 #ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
 #endif
+
+platform::DllSearch restricted_search = platform::DllSearch::kUnrestricted;
 
 FARPROC Kernel32Proc(const char* name) {
   return GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name);
@@ -31,11 +35,18 @@ void RestrictDllSearchToSystem() {
   using SetDllDirectory = BOOL(WINAPI*)(LPCWSTR);
   auto set_default = reinterpret_cast<SetDefaultDirs>(
       reinterpret_cast<void*>(Kernel32Proc("SetDefaultDllDirectories")));
-  if (set_default && set_default(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+  if (set_default && set_default(LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+    restricted_search = platform::DllSearch::kSystemFolderOnly;
+    return;
+  }
   auto set_directory = reinterpret_cast<SetDllDirectory>(
       reinterpret_cast<void*>(Kernel32Proc("SetDllDirectoryW")));
-  if (set_directory) set_directory(L"");
+  if (set_directory && set_directory(L"")) {
+    restricted_search = platform::DllSearch::kCurrentFolderRemoved;
+  }
 }
+
+platform::DllSearch Win32System::GetDllSearch() { return restricted_search; }
 
 HMODULE LoadSystemLibrary(const wchar_t* name) {
   HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);

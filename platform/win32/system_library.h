@@ -9,7 +9,8 @@ namespace kvx::win32 {
 
 // First call of the process: restricts the default DLL search to the system
 // folder (SetDefaultDllDirectories), or at least removes the current directory
-// from it where that function is missing.
+// from it where that function is missing. The outcome is kept for the install
+// log, which does not exist yet (Win32System::GetDllSearch).
 void RestrictDllSearchToSystem();
 
 // Loads a system DLL by name from the system folder; nullptr when missing.

@@ -21,6 +21,7 @@ class Win32System final : public platform::System {
   uint16_t GetUserDefaultUiLanguage() override;
   Text GetComputerName() override;
   Text GetDecimalSeparator() override;  // win32_system_extra.cpp
+  platform::DllSearch GetDllSearch() override;  // system_library.cpp
 
   Text GetCommandLine() override;
   Text GetModuleFileName() override;

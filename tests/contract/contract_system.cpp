@@ -61,12 +61,20 @@ void NamedTypeResource(CaseContext& c) {
   c.check.True(bytes.empty(), "nothing read for a missing resource");
 }
 
+// The runner restricted its DLL search first thing, as Setup.exe does; a
+// system with the search flags keeps only the system folder.
+void DllSearchRestrictedAtStart(CaseContext& c) {
+  c.check.True(c.platform.system.GetDllSearch() == platform::DllSearch::kSystemFolderOnly,
+               "the default DLL search is the system folder only");
+}
+
 constexpr ContractCase kCases[] = {
     {"wow64_folders", Wow64Folders},
     {"program_files_of_a_32_bit_process", ProgramFilesOfA32BitProcess},
     {"environment", Environment},
     {"own_module", OwnModule},
     {"named_type_resource", NamedTypeResource},
+    {"dll_search_restricted_at_start", DllSearchRestrictedAtStart},
 };
 
 }  // namespace

@@ -40,6 +40,16 @@ remove_example_traces() {
   done
 }
 
+# forget_install FOLDER ENTRY: what an earlier run left of a test program, its
+# folder and its Add/Remove Programs key ENTRY ("Name 1.0") in both views.
+forget_install() {
+  rm -rf "$1"
+  local view
+  for view in 32 64; do
+    wine reg delete "$UNINSTALL_KEY\\$2" /f "/reg:$view" >/dev/null 2>&1 || true
+  done
+}
+
 # A fresh prefix has no SharedDLLs key (real Windows always has one).
 # one_file_distribution DIR FILE TEXT LINES...: DIR with Setup.exe, one payload
 # file holding the line TEXT, and the loose definition LINES (UTF-8).

@@ -15,11 +15,7 @@ folder="$WINEPREFIX/drive_c/Program Files (x86)/$NAME 1.0"
 
 # install_and_finish CHECKED: installs, leaves the box as CHECKED (yes/no), clicks OK.
 install_and_finish() {
-  rm -rf "$folder"
-  local view
-  for view in 32 64; do
-    wine reg delete "$UNINSTALL_KEY\\$NAME 1.0" /f "/reg:$view" >/dev/null 2>&1 || true
-  done
+  forget_install "$folder" "$NAME 1.0"
   local dist
   dist="$(new_distribution "dist-$1" utf8 "$NAME")"
   write_definition "$dist/KVXset.dat" utf8 "<PROGRAMINFO>" "NAME:$NAME" "VERSION:1.0" "</PROGRAMINFO>" \

@@ -92,8 +92,12 @@ TEST_F(FailedPrerequisitesTest, OfficeCheckerCodesEndWith17) {
     ASSERT_FALSE(sim.ui.shown.empty());
     EXPECT_EQ(sim.ui.shown.back().message, c.message);
   }
-  ASSERT_FALSE(sim.processes.starts().empty());  // the service pack page was opened
-  EXPECT_EQ(sim.processes.starts().back().start.file, u"https://www.kvxsetup.example/sp.html");
+  // The service pack page was opened, by the user's handler with the desktop shell's token.
+  ASSERT_FALSE(sim.processes.starts().empty());
+  EXPECT_NE(sim.processes.starts().back().token, 0u);
+  EXPECT_EQ(sim.processes.starts().back().command_line,
+            u"\"C:\\Windows\\System32\\rundll32.exe\" url.dll,FileProtocolHandler "
+            u"https://www.kvxsetup.example/sp.html");
 }
 
 TEST_F(FailedPrerequisitesTest, IncludedInstallersAreKeptForTheInstallSequence) {

@@ -83,6 +83,7 @@ class SequenceRun : public SequenceFixture {
   using SequenceFixture::context;
   using SequenceFixture::Install;
   using SequenceFixture::Logged;
+  using SequenceFixture::LogEvents;
   using SequenceFixture::sim;
   void TestBody() override {}
 };

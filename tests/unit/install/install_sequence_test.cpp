@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "install/install_sequence_internal.h"
 #include "tests/unit/install/install_sequence_fixture.h"
 
@@ -202,6 +204,40 @@ TEST_F(SequenceTest, FileInstallationModeFollowsTheMoveSetting) {
     install::sequence::ChooseFileInstallationMode(context);
     EXPECT_EQ(LogEvents().back(), c.line);
     EXPECT_EQ(context.settings.MoveThreshold, c.threshold) << c.line;
+  }
+}
+
+TEST(SequenceDllSearchTest, LogNamesAStartThatCouldNotRestrictTheDllSearch) {
+  struct Case {
+    platform::DllSearch search;
+    const char* line;  // nullptr: no line about the DLL search
+  } cases[] = {
+      {platform::DllSearch::kSystemFolderOnly, nullptr},
+      {platform::DllSearch::kCurrentFolderRemoved,
+       " - Safe DLL search flags are unavailable; using SetDllDirectory fallback."},
+      {platform::DllSearch::kUnrestricted,
+       " - Safe DLL search flags are unavailable; the DLL search is not restricted."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.search));
+    SequenceRun run;
+    run.sim.system.dll_search = c.search;
+    EXPECT_EQ(run.Install(), std::nullopt);
+    const auto lines = run.LogEvents();
+    const auto first_phase = std::find(
+        lines.begin(), lines.end(),
+        " - BEGIN inserting the user chosen program path into the KVXset.dat file");
+    const auto about = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("DLL search") != std::string::npos;
+    });
+    if (!c.line) {
+      EXPECT_EQ(about, lines.end());
+      continue;
+    }
+    ASSERT_NE(about, lines.end());
+    EXPECT_EQ(*about, c.line);
+    EXPECT_LT(about, first_phase);  // written once the log is open, before the first phase
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), *about), 1);
   }
 }
 

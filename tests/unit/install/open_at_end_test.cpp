@@ -97,12 +97,36 @@ TEST_F(OpenAtEndTest, LoggedOnUserStartHasNoFallback) {
 }
 
 TEST_F(OpenAtEndTest, TextReadmeOpensInNotepadWithTheWholePath) {
+  sim.security.elevated = false;  // the engine runs at the user's level
   context.settings.OPENREADME = u"C:\\Dist\\read me.txt";
   install::OpenReadme(context);
   const auto& start = OnlyStart();
   EXPECT_EQ(start.start.file, kNotepad);
   EXPECT_EQ(start.start.arguments, u"C:\\Dist\\read me.txt");
   EXPECT_EQ(context.settings.OPENREADME, u"C:\\Dist\\read me.txt");
+}
+
+// The end program may need the engine's rights; the readme never does.
+TEST_F(OpenAtEndTest, ElevatedEngineOpensTheReadmeOnlyWithTheShellsToken) {
+  context.settings.OPENREADME = u"C:\\Dist\\read me.txt";
+  install::OpenReadme(context);
+  const auto& start = OnlyStart();
+  EXPECT_NE(start.token, 0u);
+  EXPECT_EQ(start.command_line, u"C:\\Windows\\notepad.exe C:\\Dist\\read me.txt");
+  EXPECT_EQ(start.error, 0u);
+
+  context.settings.OPENREADME = u"C:\\Dist\\page.html";  // a document: the interpreter opens it
+  install::OpenReadme(context);
+  EXPECT_EQ(sim.processes.starts().back().command_line,
+            u"C:\\Windows\\System32\\cmd.exe /C \"C:\\Dist\\page.html\"");
+  EXPECT_NE(sim.processes.starts().back().token, 0u);
+
+  sim.security.console_session = 2;  // no shell to lend a token: nothing opens
+  install::OpenReadme(context);
+  EXPECT_EQ(sim.processes.starts().size(), 2u);
+
+  install::OpenAtEnd(context, u"C:\\Dist\\app.exe");  // the end program still starts
+  EXPECT_TRUE(sim.processes.starts().back().shell_execute);
 }
 
 }  // namespace

@@ -63,9 +63,12 @@ TEST_F(EndSetupTest, ShowLogOpensTheLogInNotepadAfterClosingFiles) {
   sim.processes.AddProgram(u"C:\\Windows\\notepad.exe", 0);
   End();
   ASSERT_EQ(sim.processes.starts().size(), 1u);
-  const auto& start = sim.processes.starts()[0].start;
-  EXPECT_EQ(start.file, u"C:\\Windows\\notepad.exe");
-  EXPECT_EQ(start.arguments, context->log.path());
+  // The elevated engine lends Notepad the desktop shell's token, not its own.
+  const auto& start = sim.processes.starts()[0];
+  EXPECT_FALSE(start.shell_execute);
+  EXPECT_NE(start.token, 0u);
+  EXPECT_EQ(start.command_line, u"\"C:\\Windows\\notepad.exe\" " + context->log.path());
+  EXPECT_EQ(start.error, 0u);
   EXPECT_EQ(sim.files.OpenHandleCount(), 0u);
 }
 

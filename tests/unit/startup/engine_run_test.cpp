@@ -118,7 +118,10 @@ TEST_F(StartupTest, DiagnosticModeWritesTheDiagnosticLogAndOpensIt) {
   EXPECT_NE(log.find("***DIAGNOSTIC MODE***"), std::string::npos);
   EXPECT_NE(log.find("END DIAGNOSTIC MODE LOG FILE"), std::string::npos);
   ASSERT_FALSE(sim.processes.starts().empty());
-  EXPECT_EQ(sim.processes.starts()[0].start.arguments, u"C:\\Dist\\Install Log-DemoApp.txt");
+  const auto& notepad = sim.processes.starts()[0];
+  EXPECT_NE(notepad.token, 0u);  // the desktop shell's, as the engine runs elevated
+  EXPECT_EQ(notepad.command_line,
+            u"\"C:\\Windows\\System32\\notepad.exe\" C:\\Dist\\Install Log-DemoApp.txt");
 }
 
 TEST_F(StartupTest, DiagFollowedByAnotherSwitchIsNotDiagnosticMode) {

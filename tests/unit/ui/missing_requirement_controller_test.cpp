@@ -71,6 +71,12 @@ class MissingRequirementControllerTest : public PrerequisiteTest {
     return EndCode([&] { ui::ShowMissingRequirement(context, data); });
   }
   const platform::ProcessStart& LastStart() { return sim.processes.starts().back().start; }
+  // The elevated engine opens pages with the desktop shell's token: the command
+  // line of that start, empty for a start with the engine's own token.
+  text::Text LastUserCommand() {
+    const auto& start = sim.processes.starts().back();
+    return start.token != 0 && !start.shell_execute ? start.command_line : text::Text();
+  }
   void ProvideComponent() { sim.files.WriteFile(u"C:\\Marker\\ok.txt", "x"); }
   bool LogHasNotInstalledLine() {
     return Log().find(
@@ -153,13 +159,22 @@ TEST_F(MissingRequirementControllerTest, WebPageOpensInTheBrowserThenEnds) {
   data.web_page64 = u"https://vendor.example/runtime64";
   EXPECT_EQ(RunWindow(2, {MissingRequirementButton::kDownloadWebpage}),
             ExitCode::kComponentMissing);
-  EXPECT_EQ(LastStart().file, u"C:\\Browser\\browser.exe");
-  EXPECT_EQ(LastStart().arguments, u"https://vendor.example/runtime64");
+  EXPECT_EQ(LastUserCommand(), u"\"C:\\Browser\\browser.exe\" https://vendor.example/runtime64");
   EXPECT_FALSE(sim.files.Exists(std::u16string(kPrerequisiteTemp) + u"\\kvxiurpa.html"));
   EXPECT_TRUE(LogHasNotInstalledLine());
-  web.browser.clear();  // no browser registered: the shell opens the address
+  web.browser.clear();  // no browser registered: the user's handler for the address opens it
   EXPECT_EQ(Press(MissingRequirementButton::kDownloadWebpage, 2), ExitCode::kComponentMissing);
-  EXPECT_EQ(LastStart().file, u"https://vendor.example/runtime64");
+  EXPECT_EQ(LastUserCommand(),
+            u"\"C:\\Windows\\System32\\rundll32.exe\" url.dll,FileProtocolHandler "
+            u"https://vendor.example/runtime64");
+}
+
+TEST_F(MissingRequirementControllerTest, WebPageOfANonElevatedEngineOpensPlainly) {
+  sim.security.elevated = false;
+  EXPECT_EQ(Press(MissingRequirementButton::kDownloadWebpage, 2), ExitCode::kComponentMissing);
+  EXPECT_TRUE(sim.processes.starts().back().shell_execute);
+  EXPECT_EQ(LastStart().file, u"C:\\Browser\\browser.exe");
+  EXPECT_EQ(LastStart().arguments, u"https://vendor.example/runtime");
 }
 
 TEST_F(MissingRequirementControllerTest, FlashPagesOpenInInternetExplorer) {
@@ -167,7 +182,9 @@ TEST_F(MissingRequirementControllerTest, FlashPagesOpenInInternetExplorer) {
   sim.files.WriteFile(u"C:\\Program Files (x86)\\Internet Explorer\\IExplore.exe", "MZ");
   sim.processes.AddProgram(u"C:\\Program Files (x86)\\Internet Explorer\\IExplore.exe", 0);
   EXPECT_EQ(Press(MissingRequirementButton::kDownloadWebpage, 2), ExitCode::kComponentMissing);
-  EXPECT_EQ(LastStart().file, u"C:\\Program Files (x86)\\Internet Explorer\\IExplore.exe");
+  EXPECT_EQ(LastUserCommand(),
+            u"\"C:\\Program Files (x86)\\Internet Explorer\\IExplore.exe\" "
+            u"https://vendor.example/runtime");
   EXPECT_FALSE(LastStart().wait);
 }
 
@@ -205,7 +222,7 @@ TEST_F(MissingRequirementControllerTest, DownloadThatDoesNotHelpEndsWith18) {
   ConnectLan();  // online: the page is offered as well, the code stays 18
   EXPECT_EQ(Press(MissingRequirementButton::kDownloadInstall, 3),
             ExitCode::kComponentInstallerFailed);
-  EXPECT_EQ(LastStart().arguments, u"https://vendor.example/runtime");
+  EXPECT_EQ(LastUserCommand(), u"\"C:\\Browser\\browser.exe\" https://vendor.example/runtime");
 }
 
 TEST_F(MissingRequirementControllerTest, DownloaderThatCannotStartEndsWith17) {
@@ -215,7 +232,7 @@ TEST_F(MissingRequirementControllerTest, DownloaderThatCannotStartEndsWith17) {
   EXPECT_EQ(sim.ui.shown.back().message,
             u"Error: Could not run the downloader.  You must manually download and install this "
             u"component.");
-  EXPECT_EQ(LastStart().file, u"C:\\Browser\\browser.exe");
+  EXPECT_EQ(LastUserCommand(), u"\"C:\\Browser\\browser.exe\" https://vendor.example/runtime");
 }
 
 TEST_F(MissingRequirementControllerTest, IncludedInstallerOutcomes) {

@@ -20,6 +20,15 @@ class WizardEndTest : public WizardTest {
     }
     return started;
   }
+  // Starts with the desktop shell's token, which the elevated engine lends
+  // to what the user asked to see.
+  std::vector<Text> UserStarts() const {
+    std::vector<Text> started;
+    for (const auto& start : sim.processes.starts()) {
+      if (!start.shell_execute && start.token != 0) started.push_back(start.command_line);
+    }
+    return started;
+  }
 };
 
 TEST_F(WizardEndTest, CancelBeforeInstallingEndsWith22OnEveryScreen) {
@@ -58,7 +67,10 @@ TEST_F(WizardEndTest, CancelOnTheFinishScreenEndsWith0AndOpensTheWebPage) {
   controller.Load();
   EXPECT_EQ(Next(), std::nullopt);
   EXPECT_EQ(Cancel(), ExitCode::kSuccess);
-  EXPECT_EQ(ShellStarts(), std::vector<Text>{u"https://vendor.example/thanks"});
+  EXPECT_TRUE(ShellStarts().empty());
+  EXPECT_EQ(UserStarts(), std::vector<Text>{u"\"C:\\Windows\\System32\\rundll32.exe\" "
+                                            u"url.dll,FileProtocolHandler "
+                                            u"https://vendor.example/thanks"});
   EXPECT_TRUE(Installed());
 }
 
@@ -86,9 +98,13 @@ TEST_F(WizardEndTest, FinishStartsTheProgramOpensTheReadmeAndTheWebPage) {
   const auto& starts = sim.processes.starts();
   ASSERT_EQ(starts.size(), before + 3);
   EXPECT_EQ(starts[before].start.file, program);
-  EXPECT_EQ(starts[before + 1].start.file, u"C:\\Windows\\notepad.exe");
-  EXPECT_EQ(starts[before + 1].start.arguments, readme);
-  EXPECT_EQ(starts[before + 2].start.file, u"http://vendor.example/");
+  // The readme and the page are the user's: started with the desktop shell's token.
+  EXPECT_NE(starts[before + 1].token, 0u);
+  EXPECT_EQ(starts[before + 1].command_line, u"C:\\Windows\\notepad.exe " + readme);
+  EXPECT_NE(starts[before + 2].token, 0u);
+  EXPECT_EQ(starts[before + 2].command_line,
+            u"\"C:\\Windows\\System32\\rundll32.exe\" url.dll,FileProtocolHandler "
+            u"http://vendor.example/");
 }
 
 TEST_F(WizardEndTest, UncheckedChoicesAndOtherAddressesStartNothing) {
