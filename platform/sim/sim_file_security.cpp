@@ -11,16 +11,10 @@ namespace we = platform::win_error;
 
 WinError SimFileSystem::RestrictWritingToAdministrators(TextView path) {
   if (TakeInjected("RestrictWritingToAdministrators")) return injected_;
-  Located at;
-  if (WinError error = LocateForCall(path, at)) return error;
-  if (!at.node) return MissingError(at);
-  if (WinError error = CheckChange(at)) return error;
-  // Only an elevated token holds the Administrators group as a possible owner.
-  if (caller_ && !caller_().elevated_admin) return we::kInvalidOwner;
-  const Text key = text::SimpleUpper(RealPath(at));
-  std::erase(admin_only_, key);  // the new list replaces the object's own
-  users_granted_.erase(key);
-  admin_written_.push_back(key);
+  // The administrators' list with its checks and owner, and users reading.
+  if (WinError error = RestrictToAdministrators(path)) return error;
+  admin_written_.push_back(admin_only_.back());
+  admin_only_.pop_back();
   return we::kSuccess;
 }
 

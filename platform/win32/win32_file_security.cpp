@@ -20,28 +20,6 @@ using platform::win_error::kSuccess;
 
 HANDLE ToHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle)); }
 
-WinError ApplyDescriptor(TextView path, const wchar_t* sddl) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
-                                                            nullptr)) {
-    return LastError();
-  }
-  BOOL present = FALSE, defaulted = FALSE;
-  PACL acl = nullptr;
-  PSID owner = nullptr;
-  WinError result = ResultOf(GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted));
-  if (result == 0) result = ResultOf(GetSecurityDescriptorOwner(descriptor, &owner, &defaulted));
-  if (result == 0) {
-    WideArg target(path);
-    result = SetNamedSecurityInfoW(target.Mutable(), SE_FILE_OBJECT,
-                                   OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
-                                       PROTECTED_DACL_SECURITY_INFORMATION,
-                                   owner, nullptr, acl, nullptr);
-  }
-  LocalFree(descriptor);
-  return result;
-}
-
 // The calling process's own user: an elevated administrator's unelevated
 // programs run as that account too, and Windows draws no line between them.
 std::vector<uint8_t> OwnUserSid() {
@@ -79,10 +57,32 @@ bool IsTrusted(PSID sid, const std::vector<uint8_t>& own_user) {
 
 }  // namespace
 
+WinError ApplyProtectedDescriptor(TextView path, const wchar_t* sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
+                                                            nullptr)) {
+    return LastError();
+  }
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL acl = nullptr;
+  PSID owner = nullptr;
+  WinError result = ResultOf(GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted));
+  if (result == 0) result = ResultOf(GetSecurityDescriptorOwner(descriptor, &owner, &defaulted));
+  if (result == 0) {
+    WideArg target(path);
+    result = SetNamedSecurityInfoW(target.Mutable(), SE_FILE_OBJECT,
+                                   OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                       PROTECTED_DACL_SECURITY_INFORMATION,
+                                   owner, nullptr, acl, nullptr);
+  }
+  LocalFree(descriptor);
+  return result;
+}
+
 WinError Win32FileSystem::RestrictWritingToAdministrators(TextView path) {
   // FA full control, 0x1200a9 read, list and traverse; OICI lets a folder's
   // new content inherit the same.
-  return ApplyDescriptor(path,
+  return ApplyProtectedDescriptor(path,
                          L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)");
 }
 
@@ -182,8 +182,8 @@ WinError Win32FileSystem::DeleteOpened(FileHandle handle) {
   FILE_BASIC_INFO basic{};
   basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;  // a read-only file refuses deletion
   if (!set_information(ToHandle(handle), FileBasicInfo, &basic, sizeof basic)) return LastError();
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
+  // Its one member is spelt after the DeleteFile macro: set by position.
+  FILE_DISPOSITION_INFO disposition = {TRUE};
   return ResultOf(set_information(ToHandle(handle), FileDispositionInfo, &disposition,
                                   sizeof disposition));
 }

@@ -15,6 +15,10 @@ using platform::WinError;
 using text::Text;
 using text::TextView;
 
+// Sets the owner and the protected access list of an SDDL text on a file or
+// folder (SetNamedSecurityInfoW).
+WinError ApplyProtectedDescriptor(TextView path, const wchar_t* sddl);
+
 class Win32FileSystem final : public platform::FileSystem {
  public:
   WinError Open(TextView path, FileAccess access, FileCreation creation, bool sequential,
