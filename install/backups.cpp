@@ -2,6 +2,7 @@
 #include "install/backups.h"
 
 #include "install/backups_internal.h"
+#include "install/trusted_files.h"
 #include "install/uninstall_data_internal.h"
 
 namespace kvx::install {
@@ -66,6 +67,10 @@ void SealSet(EngineContext& context, const SetKind& kind, TextView index_line,
   if (kind.set.number == 0) return;
   auto& files = context.files;
   CloseIndex(context, kind.set);
+  // The uninstaller copies these backups back into system places later.
+  CloseToNonAdministrators(context, ParentFolder(context, kind.name));
+  CloseToNonAdministrators(context, SetFolder(context, kind));
+  CloseToNonAdministrators(context, IndexPath(context, kind));
   context.log.LogEvent(index_line);
   files.SetAttrU(IndexPath(context, kind), attr::kReadOnly);
   context.log.LogEvent(folder_line);

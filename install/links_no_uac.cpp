@@ -6,6 +6,7 @@
 // task. A link whose task is missing or incomplete stays an ordinary link.
 #include "checks/impersonation.h"
 #include "core/run_decisions.h"
+#include "fileio/access_rights.h"
 #include "install/install_journal.h"
 #include "install/links.h"
 #include "install/links_internal.h"
@@ -48,9 +49,14 @@ bool AnyNoUacLink(const EngineContext& context) {
 // Whether a standard user could replace what the task would start from the
 // program folder (the folder, or one above it, lets users write or rename):
 // an elevated task must then not be made, since a click on the link would run
-// that user's program elevated. Extension point: the platform has no query of
-// a folder's access list yet, so every folder counts as closed to users.
-bool ProgramFolderOpenToUsers(EngineContext&) { return false; }
+// that user's program elevated.
+bool ProgramFolderOpenToUsers(EngineContext& context) {
+  const Text& folder = context.folders.ProgramFolder;
+  if (!fileio::FolderOpenToNonAdministrators(context.files.fs(), folder)) return false;
+  context.log.LogEvent(u"The program folder can be changed by users who are not administrators, "
+                       u"so no elevated tasks are made for links: " + folder);
+  return true;
+}
 
 // Only an administrator can register a task that runs elevated; for a
 // standard user's elevated install the definition must allow it.

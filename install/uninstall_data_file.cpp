@@ -1,4 +1,5 @@
 // Choosing the uninstall data file's name and writing the file.
+#include "install/trusted_files.h"
 #include "install/uninstall_data_internal.h"
 
 namespace kvx::install {
@@ -102,6 +103,7 @@ bool WriteUninstallDataFile(EngineContext& context, TextView path) {
   try {
     // One write of the whole text: the same bytes as line-by-line output.
     context.files.ReplaceTextFile(path, uninstall_data::JoinLines(UninstallDataLines(context)));
+    CloseToNonAdministrators(context, path);
     context.files.SetAttrU(path, kHiddenReadOnly);
   } catch (const FileError&) {
     return false;

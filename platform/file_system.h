@@ -25,6 +25,20 @@ constexpr uint32_t kReparsePoint = 0x400;
 constexpr uint32_t kInvalid = 0xFFFFFFFF;
 }  // namespace file_attribute
 
+// Access rights of a file or folder as its access list grants them (winnt.h).
+namespace file_right {
+constexpr uint32_t kWriteData = 0x2;       // FILE_WRITE_DATA, FILE_ADD_FILE on a folder
+constexpr uint32_t kAppendData = 0x4;      // FILE_APPEND_DATA, FILE_ADD_SUBDIRECTORY
+constexpr uint32_t kWriteEa = 0x10;
+constexpr uint32_t kDeleteChild = 0x40;
+constexpr uint32_t kWriteAttributes = 0x100;
+constexpr uint32_t kDelete = 0x10000;
+constexpr uint32_t kWriteDac = 0x40000;
+constexpr uint32_t kWriteOwner = 0x80000;
+constexpr uint32_t kGenericRead = 0x1200A9;  // FILE_GENERIC_READ | FILE_GENERIC_EXECUTE
+constexpr uint32_t kAll = 0x1F01FF;          // FILE_ALL_ACCESS
+}  // namespace file_right
+
 enum class FileAccess { kRead, kWrite, kReadWrite };
 enum class FileCreation { kCreateNew, kCreateAlways, kOpenExisting, kOpenAlways };
 enum class SeekOrigin { kBegin, kCurrent, kEnd };
@@ -84,6 +98,19 @@ class FileSystem {
   // and BUILTIN\Administrators as owner, so that a user who made the object
   // keeps no right to change its list (SetNamedSecurityInfoW).
   virtual WinError RestrictToAdministrators(TextView path) = 0;
+  // A protected access list of its own, whatever the folder above grants:
+  // BUILTIN\Administrators and SYSTEM full control, BUILTIN\Users read (and
+  // list, inherited by what is made inside a folder); BUILTIN\Administrators
+  // becomes the owner (SetNamedSecurityInfoW). For files an elevated program
+  // later acts on, which users must be able to read but not change.
+  virtual WinError RestrictWritingToAdministrators(TextView path) = 0;
+  // The rights (file_right, generic rights mapped) that the object's access
+  // list grants to any account other than BUILTIN\Administrators, SYSTEM,
+  // TrustedInstaller and the calling process's own user; inherit-only entries
+  // and CREATOR OWNER do not count, an owner outside those accounts holds
+  // kWriteDac (an owner may always rewrite the list), no list at all grants
+  // kAll (GetNamedSecurityInfoW).
+  virtual WinError NonAdministratorRights(TextView path, uint32_t& rights) = 0;
 
   // FindFirstFileW/FindNextFileW over a pattern ("C:\dir\*" or an exact path).
   // Returns kFileNotFound/kPathNotFound when nothing matches.
@@ -92,6 +119,23 @@ class FileSystem {
   virtual WinError SetCurrentDirectory(TextView path) = 0;
   virtual Text GetCurrentDirectory() = 0;
   virtual WinError GetShortPathName(TextView path, Text& short_path) = 0;
+  // GetLongPathNameW: every component by its long name; the path must exist.
+  virtual WinError GetLongPathName(TextView path, Text& long_path) = 0;
+
+  // Deletion decided on what a handle reached, not on a path looked at
+  // earlier. OpenForDeletion opens a file or folder for deletion with
+  // FILE_FLAG_OPEN_REPARSE_POINT (a link or junction itself, never what it
+  // points to) and FILE_FLAG_BACKUP_SEMANTICS; `attributes` are the handle's
+  // (GetFileInformationByHandle) and `final_path` is where the handle really
+  // is (GetFinalPathNameByHandleW, long names, without the "\\?\" prefix),
+  // so a folder on the way that was swapped for a junction shows. Windows
+  // without these calls (before Vista) gives kCallNotImplemented.
+  virtual WinError OpenForDeletion(TextView path, FileHandle& handle, uint32_t& attributes,
+                                   Text& final_path) = 0;
+  // Clears the read-only attribute and marks the opened object for deletion
+  // (SetFileInformationByHandle FileDispositionInfo): it goes when the handle
+  // is closed. A folder must be empty.
+  virtual WinError DeleteOpened(FileHandle handle) = 0;
   virtual WinError GetDiskFreeSpace(TextView path, DiskSpace& space) = 0;
 
   // 64-bit file-system redirection of a 32-bit process on 64-bit Windows.

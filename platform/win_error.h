@@ -33,6 +33,7 @@ constexpr WinError kFailShutdown = 350;  // ERROR_FAIL_SHUTDOWN
 constexpr WinError kResourceNotFound = 1814;
 constexpr WinError kResourceTypeNotFound = 1813;
 constexpr WinError kInvalidOwner = 1307;      // ERROR_INVALID_OWNER
+constexpr WinError kCantResolveFilename = 1921;  // ERROR_CANT_RESOLVE_FILENAME
 }  // namespace win_error
 
 }  // namespace kvx::platform

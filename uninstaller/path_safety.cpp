@@ -60,14 +60,11 @@ bool PathSafety::IsProtectedFolder(TextView path) const {
   return IsRoot(key) || protected_.count(key) != 0;
 }
 
+// Asked anew each time: a folder can be swapped for a junction at any moment.
 bool PathSafety::IsLink(TextView folder) {
-  const Text key = Key(folder);
-  if (plain_folders_.count(key)) return false;
   uint32_t attributes = 0;
   if (files_.GetAttributes(folder, attributes) != 0) attributes = 0;  // missing: nothing to follow
-  if (attributes & platform::file_attribute::kReparsePoint) return true;
-  plain_folders_.insert(key);
-  return false;
+  return (attributes & platform::file_attribute::kReparsePoint) != 0;
 }
 
 bool PathSafety::ThroughLink(TextView path) {

@@ -33,7 +33,6 @@ class PathSafety {
 
   platform::FileSystem& files_;
   std::unordered_set<Text> protected_;     // upper-cased, no trailing backslash
-  std::unordered_set<Text> plain_folders_; // folders known not to be links
 };
 
 // The folder part of a path: the text before its last backslash.

@@ -11,17 +11,20 @@
 
 namespace kvx::uninstaller {
 
+// Judged on the paths as their short names expanded to: the rails again,
+// then the protected places.
 Text HostileLine(const UninstallData& data, const PathSafety& safety) {
   for (const Text& entry : data.files) {
     const Text path = install::InstalledEntryPath(entry);
     const Text target = HasWildcard(path) ? FolderOf(path) : path;
-    if (safety.IsProtectedFolder(target)) return entry;
+    if (!IsFullPath(path) || safety.IsProtectedFolder(target)) return entry;
   }
   for (const auto* list : {&data.created_folders, &data.parent_folders}) {
     for (const Text& folder : *list)
-      if (safety.IsProtectedFolder(folder)) return folder;
+      if (!IsFullPath(folder) || safety.IsProtectedFolder(folder)) return folder;
   }
-  if (safety.IsProtectedFolder(data.installed_path)) return data.installed_path;
+  if (!IsFullPath(data.installed_path) || safety.IsProtectedFolder(data.installed_path))
+    return data.installed_path;
   return Text();
 }
 

@@ -8,44 +8,6 @@
 namespace kvx::uninstaller {
 namespace {
 
-struct BackupLine {
-  Text backup;    // the file's name in the set folder
-  Text original;  // where it came from
-  bool is_64bit = false;
-};
-
-std::vector<BackupLine> ReadIndex(UninstallSession& session, const Text& index) {
-  std::vector<BackupLine> lines;
-  Text contents;
-  try {
-    contents = session.context.files.GetContents(index);
-  } catch (const FileError&) {
-    return lines;
-  }
-  size_t start = 0;
-  while (start < contents.size()) {
-    size_t end = contents.find(u'\n', start);
-    if (end == Text::npos) end = contents.size();
-    TextView raw = TextView(contents).substr(start, end - start);
-    if (!raw.empty() && raw.back() == u'\r') raw.remove_suffix(1);
-    const Text line = text::Trim(raw);
-    start = end + 1;
-    const size_t to = text::FindNoCase(line, install::kIndexSeparator);
-    if (to == Text::npos) continue;
-    BackupLine parsed{line.substr(0, to), line.substr(to + 4), false};
-    if (const size_t mark = text::FindNoCase(parsed.original, u"<64BIT>"); mark != Text::npos) {
-      parsed.original.resize(mark);
-      parsed.is_64bit = true;
-    }
-    parsed.original = text::Trim(parsed.original);
-    // A name with a folder in it would reach outside the set.
-    if (parsed.backup.empty() || parsed.backup.find_first_of(u"\\/:") != Text::npos) continue;
-    if (!IsFullPath(parsed.original)) continue;
-    lines.push_back(std::move(parsed));
-  }
-  return lines;
-}
-
 bool PutBack(UninstallSession& session, const Text& backup, const Text& original) {
   auto& files = session.context.files;
   if (session.safety.ThroughLink(original)) return false;
@@ -77,14 +39,16 @@ void DeleteBackup(UninstallSession& session, const Text& path) {
   }
 }
 
+// The index lines were read and checked before anything changed.
 template <typename Restore>
-void RestoreSet(UninstallSession& session, TextView kind, TextView number, Restore restore) {
+void RestoreSet(UninstallSession& session, TextView kind, TextView number,
+                const std::vector<BackupLine>& lines, Restore restore) {
   if (number.empty()) return;
   const Text parent = session.data.installed_path + u"\\" + Text(kind);
   const Text folder = parent + u"\\" + Text(number);
   if (!session.context.files.FolderExistsU(folder)) return;
   bool all_done = true;
-  for (const BackupLine& line : ReadIndex(session, folder + u"\\" + install::kBackupIndexName)) {
+  for (const BackupLine& line : lines) {
     const Text backup = folder + u"\\" + line.backup;
     if (!session.context.files.FileExistsU(backup)) continue;
     if (restore(line, backup)) {
@@ -102,6 +66,7 @@ void RestoreSet(UninstallSession& session, TextView kind, TextView number, Resto
 
 void RestoreOverwriteSet(UninstallSession& session) {
   RestoreSet(session, install::kOverwriteBackupsFolder, session.data.overwrite_set,
+             session.data.overwrite_backups,
              [&](const BackupLine& line, const Text& backup) {
                return PutBack(session, backup, line.original);
              });
@@ -113,6 +78,7 @@ void RestoreOverwriteSet(UninstallSession& session) {
 void RestoreSystemSet(UninstallSession& session) {
   EngineContext& context = session.context;
   RestoreSet(session, install::kSystemBackupsFolder, session.data.system_set,
+             session.data.system_backups,
              [&](const BackupLine& line, const Text& backup) {
                const bool native = line.is_64bit && context.system.Is64BitWindows &&
                                    !context.system.RedirectionOff;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "install/installed_entries.h"
+#include "uninstaller/path_rails.h"
 
 namespace kvx::uninstaller {
 namespace {
@@ -28,8 +29,6 @@ constexpr SectionMarker kSections[] = {
 
 constexpr TextView kRegistryKeys[] = {u"DELETEKEY:", u"SETKEYVALUE:", u"DELETEVALUE:",
                                       u"CREATEKEY:"};
-
-bool IsSeparator(char16_t c) { return c == u'\\'; }
 
 // Splits off "KEY:" and gives the value when the line starts with it.
 std::optional<Text> ValueAfter(TextView line, TextView key) {
@@ -226,28 +225,6 @@ ReadResult ParseUninstallData(TextView contents) {
 
 bool HasWildcard(TextView path) { return path.find_first_of(u"*?") != TextView::npos; }
 
-bool IsFullPath(TextView path) {
-  size_t rest = 0;
-  if (path.size() >= 3 && path[1] == u':' && IsSeparator(path[2]) &&
-      ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'))) {
-    rest = 3;
-  } else if (path.size() > 2 && path[0] == u'\\' && path[1] == u'\\' && path[2] != u'?' &&
-             path[2] != u'.') {
-    rest = 2;
-  } else {
-    return false;
-  }
-  // No "." or ".." component: a path must say plainly where it points.
-  size_t from = rest;
-  while (from <= path.size()) {
-    size_t to = path.find(u'\\', from);
-    if (to == TextView::npos) to = path.size();
-    const TextView part = path.substr(from, to - from);
-    if (part == u"." || part == u"..") return false;
-    if (part.find_first_of(u"/:<>|\"") != TextView::npos) return false;
-    from = to + 1;
-  }
-  return true;
-}
+bool IsFullPath(TextView path) { return PathRailProblem(path).empty(); }
 
 }  // namespace kvx::uninstaller

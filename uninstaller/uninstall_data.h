@@ -12,6 +12,13 @@ namespace kvx::uninstaller {
 using text::Text;
 using text::TextView;
 
+// One line of a backup set's index: which backup goes back where.
+struct BackupLine {
+  Text backup;    // the file's name in the set folder
+  Text original;  // where it came from
+  bool is_64bit = false;
+};
+
 struct UninstallData {
   // <PROGRAMINFO>
   Text name;
@@ -34,6 +41,9 @@ struct UninstallData {
   std::vector<Text> parent_folders;  // <REMOVEPROGRAMFOLDERS>, deepest first
   // Lines the integrations (rights, tasks, permissions) will act on; kept as read.
   std::vector<Text> later_lines;
+  // The backup sets' index lines, read and checked with the file before anything changes.
+  std::vector<BackupLine> overwrite_backups;
+  std::vector<BackupLine> system_backups;
 };
 
 // Largest data file read; an installation of many files stays far below it.
@@ -48,8 +58,7 @@ struct ReadResult {
 // unclosed, the end line is missing, or a line cannot be what its section holds.
 ReadResult ParseUninstallData(TextView contents);
 
-// A full local ("X:\...") or network ("\\server\share\...") path with no
-// "." or ".." component.
+// A full local path ("X:\...") on the uninstaller's rails (path_rails.h).
 bool IsFullPath(TextView path);
 bool HasWildcard(TextView path);
 

@@ -13,6 +13,7 @@
 #include "uninstaller/removal.h"
 #include "uninstaller/self_removal.h"
 #include "uninstaller/setacl_tool.h"
+#include "uninstaller/trusted_input.h"
 #include "uninstaller/uninstall_texts.h"
 
 namespace kvx::uninstaller {
@@ -99,9 +100,10 @@ bool ListsOwnProgram(const UninstallData& data, TextView own_program) {
 
 class Run {
  public:
-  Run(platform::Platform& platform, const UninstallCommand& command, ProgressView* progress)
+  Run(platform::Platform& platform, const UninstallCommand& command, ProgressView* progress,
+      Text* refusal)
       : platform_(platform), command_(command), progress_(command.automatic ? nullptr : progress),
-        context_(platform) {
+        context_(platform), refusal_(refusal) {
     FillSystemFacts(context_);
   }
 
@@ -113,12 +115,27 @@ class Run {
     }
     Text problem;
     auto data = ReadDataFile(context_, command_.data_path, problem);
-    if (!data) return Refuse(english, english.Get(TextId::kUnreadable));
+    if (!data) return Refuse(english, english.Get(TextId::kUnreadable), problem);
     const UninstallTexts texts(data->language_name, data->language_number);
+    const Text unusable = texts.Get(TextId::kUnreadable);
+    // With the administrators' rights the data file is a program: another
+    // account that could have written it could make this run delete or
+    // restore anything. A standard user's uninstaller can do no more harm
+    // than that user, so its own files are not questioned.
+    if (platform_.security && platform_.security->TokenHasAdministrators()) {
+      problem = WritableInput(platform_.files, command_.data_path, *data);
+      if (!problem.empty()) return Refuse(texts, unusable, problem);
+    }
+    ExpandDataPaths(platform_.files, *data);
     PathSafety safety(platform_);
-    if (!HostileLine(*data, safety).empty()) return Refuse(texts, texts.Get(TextId::kUnreadable));
+    if (!ReadBackupIndexes(context_, safety, *data, problem)) return Refuse(texts, unusable, problem);
+    if (const Text hostile = HostileLine(*data, safety); !hostile.empty()) {
+      return Refuse(texts, unusable,
+                    u"a line names a protected place or leaves the path rules: " + hostile);
+    }
     if (InstallPending(context_, data->name)) {
-      return Refuse(texts, texts.Get(TextId::kInstallPending, data->name));
+      return Refuse(texts, texts.Get(TextId::kInstallPending, data->name),
+                    u"an interrupted install of the program still waits for its rollback");
     }
     ApplyBitMode(context_, *data);
     if (!command_.automatic && !Confirmed(texts, data->name)) return UninstallExit::kCancelled;
@@ -167,8 +184,12 @@ class Run {
                             mb::kOk | (good ? mb::kIconInformation : mb::kIconError));
   }
 
-  // Nothing was changed; the user hears why unless no window may show.
-  UninstallExit Refuse(const UninstallTexts& texts, TextView message) {
+  // Nothing was changed; the user hears why unless no window may show, and
+  // the reason goes to the log and the error output in any case.
+  UninstallExit Refuse(const UninstallTexts& texts, TextView message, TextView reason) {
+    const Text line = u"Uninstall refused, nothing was changed: " + Text(reason);
+    context_.log.LogLine(u" - ERROR: " + line);
+    if (refusal_) *refusal_ = line;
     if (!command_.automatic) Tell(texts, u"", message, false);
     return UninstallExit::kFailed;
   }
@@ -177,19 +198,20 @@ class Run {
   const UninstallCommand& command_;
   ProgressView* progress_;
   EngineContext context_;
+  Text* refusal_;
 };
 
 }  // namespace
 
 UninstallExit RunUninstaller(platform::Platform& platform, text::TextView command_line,
-                             ProgressView* progress) {
+                             ProgressView* progress, Text* refusal) {
   const UninstallCommand command = ReadUninstallCommand(command_line);
   const HeldMutex mutex(platform.processes);
   if (command.cleanup) {
     RunCleanup(platform, command.cleanup_paths);
     return UninstallExit::kComplete;
   }
-  return Run(platform, command, progress).Go();
+  return Run(platform, command, progress, refusal).Go();
 }
 
 }  // namespace kvx::uninstaller

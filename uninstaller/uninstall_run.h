@@ -17,8 +17,9 @@ enum class UninstallExit : uint32_t {
 };
 
 // Runs the uninstaller with the process's whole command line (program first).
-// progress, when given, is shown while an interactive run removes.
+// progress, when given, is shown while an interactive run removes; refusal,
+// when given, receives why a data file was refused (for the error output).
 UninstallExit RunUninstaller(platform::Platform& platform, text::TextView command_line,
-                             ProgressView* progress = nullptr);
+                             ProgressView* progress = nullptr, text::Text* refusal = nullptr);
 
 }  // namespace kvx::uninstaller

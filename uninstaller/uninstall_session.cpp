@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "uninstaller/delete_by_handle.h"
+
 namespace kvx::uninstaller {
 
 UninstallSession::UninstallSession(EngineContext& engine, const UninstallData& file_data,
@@ -50,8 +52,19 @@ bool DeleteListedFile(UninstallSession& session, TextView path) {
   auto& files = session.context.files;
   try {
     if (!files.FileExistsU(path)) return true;
-    files.SetAttrU(path, 0);
-    if (files.Kill(path)) return true;
+    Text reached;
+    switch (DeleteThroughHandle(session.context, path, reached)) {
+      case HandleDeletion::kDeleted: return true;
+      case HandleDeletion::kElsewhere:
+        session.Log(u" - Skipped, the path leads elsewhere through a link: " + Text(path) +
+                    u" -> " + reached);
+        return true;
+      case HandleDeletion::kUnavailable:
+        files.SetAttrU(path, 0);
+        if (files.Kill(path)) return true;
+        break;
+      case HandleDeletion::kFailed: break;
+    }
   } catch (const FileError&) {
   }
   // In use: it goes at the next restart.

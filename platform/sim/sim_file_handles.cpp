@@ -131,8 +131,10 @@ WinError SimFileSystem::Close(platform::FileHandle handle) {
   if (TakeInjected("Close")) return injected_;
   OpenFile* file = HandleOf(handle);
   if (!file) return we::kInvalidHandle;
-  --file->node->open_count;
-  if (file->can_write) --file->node->open_writers;
+  if (file->node) {  // a handle opened for deletion holds no node
+    --file->node->open_count;
+    if (file->can_write) --file->node->open_writers;
+  }
   handles_.erase(handle);
   return we::kSuccess;
 }

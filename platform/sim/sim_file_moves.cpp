@@ -42,7 +42,8 @@ bool SimFileSystem::SubtreeBusy(const Located& where) const {
 }
 
 std::unique_ptr<SimFileSystem::Node> SimFileSystem::Detach(Located& where) {
-  auto it = where.parent->children.find(text::SimpleUpper(where.path.parts.back()));
+  auto it = where.parent->children.begin();  // by node: the path may give the 8.3 name
+  while (it->second.get() != where.node) ++it;
   std::unique_ptr<Node> node = std::move(it->second);
   where.parent->children.erase(it);
   uint64_t size = SubtreeSize(*node);
@@ -185,11 +186,11 @@ WinError SimFileSystem::DeleteFile(TextView path) {
 SimFileSystem::Node* SimFileSystem::CreateFolders(Root& root, const SimPath& path, size_t count) {
   Node* node = root.node.get();
   for (size_t i = 0; i < count; ++i) {
-    auto child = node->children.find(text::SimpleUpper(path.parts[i]));
-    if (child == node->children.end()) {
+    Node* child = ChildNamed(*node, path.parts[i]);
+    if (!child) {
       node = CreateChild(*node, path.parts[i], fa::kDirectory);
-    } else if (child->second->IsFolder()) {
-      node = child->second.get();
+    } else if (child->IsFolder()) {
+      node = child;
     } else {
       return nullptr;
     }

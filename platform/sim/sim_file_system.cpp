@@ -1,5 +1,7 @@
 #include "platform/sim/sim_file_system.h"
 
+#include <algorithm>
+
 namespace kvx::sim {
 
 namespace fa = platform::file_attribute;
@@ -67,7 +69,20 @@ void SimFileSystem::Redirect(SimPath& path) const {
   }
 }
 
-WinError SimFileSystem::Locate(const SimPath& path, Located& where) const {
+SimFileSystem::Node* SimFileSystem::ChildNamed(const Node& folder, const Text& name) {
+  const Text key = text::SimpleUpper(name);
+  auto child = folder.children.find(key);
+  if (child != folder.children.end()) return child->second.get();
+  for (const auto& [unused, node] : folder.children) {
+    if (!node->short_name.empty() && text::SimpleUpper(node->short_name) == key) return node.get();
+  }
+  return nullptr;
+}
+
+// A junction on the way is followed: the rest of the path continues in its
+// target, as the object manager reparses it.
+WinError SimFileSystem::Locate(const SimPath& path, Located& where, int junctions) const {
+  where = Located();
   where.path = path;
   auto root = roots_.find(path.root_key);
   if (root == roots_.end()) return we::kPathNotFound;
@@ -78,20 +93,45 @@ WinError SimFileSystem::Locate(const SimPath& path, Located& where) const {
     return we::kSuccess;
   }
   for (size_t i = 0; i + 1 < path.parts.size(); ++i) {
-    auto child = node->children.find(text::SimpleUpper(path.parts[i]));
-    if (child == node->children.end() || !child->second->IsFolder()) return we::kSuccess;
-    node = child->second.get();
+    Node* child = ChildNamed(*node, path.parts[i]);
+    if (!child || !child->IsFolder()) return we::kSuccess;
+    if (!child->link_target.empty()) {
+      constexpr int kMaxJunctions = 31;  // Windows gives up on longer chains
+      if (junctions >= kMaxJunctions) return we::kCantResolveFilename;
+      SimPath target;
+      if (ResolvePath(child->link_target, current_, PathLimits(), target) != we::kSuccess)
+        return we::kPathNotFound;
+      target.parts.insert(target.parts.end(), path.parts.begin() + i + 1, path.parts.end());
+      return Locate(target, where, junctions + 1);
+    }
+    node = child;
   }
   where.parent = node;
-  auto last = node->children.find(text::SimpleUpper(path.parts.back()));
-  if (last != node->children.end()) where.node = last->second.get();
+  where.node = ChildNamed(*node, path.parts.back());
   return we::kSuccess;
+}
+
+Text SimFileSystem::RealPath(const Located& where) const {
+  SimPath real = where.path;
+  const Node* node = where.root->node.get();
+  for (Text& part : real.parts) {
+    const Node* child = node ? ChildNamed(*node, part) : nullptr;
+    if (child) part = child->name;
+    node = child;
+  }
+  return real.Display();
 }
 
 WinError SimFileSystem::LocateForCall(TextView raw, Located& where, const PathLimits& limits) {
   SimPath path;
   WinError error = Resolve(raw, path, limits);
   if (error != we::kSuccess) return error;
+  auto acting = act_next_on_path_.find({current_operation_, path.Key()});
+  if (acting != act_next_on_path_.end()) {
+    const std::function<void()> action = std::move(acting->second);
+    act_next_on_path_.erase(acting);
+    action();
+  }
   if (IsDenied(path.Key())) return we::kAccessDenied;
   auto placed = fail_next_on_path_.find({current_operation_, path.Key()});
   if (placed != fail_next_on_path_.end()) {
@@ -134,13 +174,59 @@ WinError SimFileSystem::CheckChange(const Located& where) const {
   const SimCaller caller = caller_();
   if (caller.elevated_admin) return we::kSuccess;
   const Text key = where.path.Key();
-  for (const Text& folder : admin_only_) {
-    if (IsInsideOrSame(key, folder)) return we::kAccessDenied;
+  for (const auto* list : {&admin_only_, &admin_written_}) {
+    for (const Text& folder : *list) {
+      if (IsInsideOrSame(key, folder)) return we::kAccessDenied;
+    }
   }
   for (const char16_t* folder : kMachineFolders) {
     if (IsInsideOrSame(key, folder)) return we::kAccessDenied;
   }
   return InOtherUsersProfile(key, caller.profile) ? we::kAccessDenied : we::kSuccess;
+}
+
+// What Windows' own lists give accounts other than administrators, SYSTEM
+// and the caller itself: the machine folders let users read; other users own
+// their profiles; everywhere else (a drive's root, a folder made at its top)
+// authenticated users may change what is inside. Grants add to that up to the
+// nearest protected list, which ends inheritance.
+WinError SimFileSystem::NonAdministratorRights(TextView path, uint32_t& rights) {
+  namespace fr = platform::file_right;
+  rights = 0;
+  if (TakeInjected("NonAdministratorRights")) return injected_;
+  Located at;
+  if (WinError error = LocateForCall(path, at)) return error;
+  if (!at.node) return MissingError(at);
+  const Text key = text::SimpleUpper(RealPath(at));
+  for (Text scan = key;;) {
+    if (auto grant = users_granted_.find(scan); grant != users_granted_.end()) rights |= grant->second;
+    if (std::find(admin_only_.begin(), admin_only_.end(), scan) != admin_only_.end()) return 0;
+    if (std::find(admin_written_.begin(), admin_written_.end(), scan) != admin_written_.end()) {
+      rights |= fr::kGenericRead;
+      return we::kSuccess;
+    }
+    const size_t cut = scan.rfind(u'\\');
+    if (cut == Text::npos || cut < 3) break;
+    scan.resize(cut);
+  }
+  for (const char16_t* folder : kMachineFolders) {
+    if (IsInsideOrSame(key, folder)) {
+      rights |= fr::kGenericRead;
+      return we::kSuccess;
+    }
+  }
+  const Text own_profile = caller_ ? text::SimpleUpper(caller_().profile) : Text();
+  if (key.rfind(kProfiles, 0) == 0 && key.size() > kProfiles.size()) {
+    if (InOtherUsersProfile(key, own_profile)) rights |= fr::kAll;
+    return we::kSuccess;
+  }
+  if (at.path.parts.empty()) {
+    rights |= fr::kGenericRead | fr::kAppendData;  // users may make folders at the top
+  } else {
+    rights |= fr::kGenericRead | fr::kWriteData | fr::kAppendData | fr::kWriteEa |
+              fr::kWriteAttributes | fr::kDelete;  // authenticated users: modify
+  }
+  return we::kSuccess;
 }
 
 bool SimFileSystem::IsLocked(const Text& key) const { return locked_.count(key) != 0; }
@@ -230,7 +316,10 @@ WinError SimFileSystem::RestrictToAdministrators(TextView path) {
   if (WinError error = CheckChange(at)) return error;
   // Only an elevated token holds the Administrators group as a possible owner.
   if (caller_ && !caller_().elevated_admin) return we::kInvalidOwner;
-  admin_only_.push_back(at.path.Key());
+  const Text key = text::SimpleUpper(RealPath(at));
+  std::erase(admin_written_, key);  // the new list replaces the object's own
+  users_granted_.erase(key);
+  admin_only_.push_back(key);
   return we::kSuccess;
 }
 

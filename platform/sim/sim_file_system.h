@@ -65,10 +65,16 @@ class SimFileSystem : public platform::FileSystem {
   WinError RemoveDirectory(TextView path) override;
   WinError ResetSecurity(TextView path) override;
   WinError RestrictToAdministrators(TextView path) override;
+  WinError RestrictWritingToAdministrators(TextView path) override;
+  WinError NonAdministratorRights(TextView path, uint32_t& rights) override;
   WinError Find(TextView pattern, std::vector<platform::FindEntry>& entries) override;
   WinError SetCurrentDirectory(TextView path) override;
   Text GetCurrentDirectory() override;
   WinError GetShortPathName(TextView path, Text& short_path) override;
+  WinError GetLongPathName(TextView path, Text& long_path) override;
+  WinError OpenForDeletion(TextView path, platform::FileHandle& handle, uint32_t& attributes,
+                           Text& final_path) override;
+  WinError DeleteOpened(platform::FileHandle handle) override;
   WinError GetDiskFreeSpace(TextView path, platform::DiskSpace& space) override;
   WinError DisableRedirection() override;
   WinError RevertRedirection() override;
@@ -97,6 +103,16 @@ class SimFileSystem : public platform::FileSystem {
   bool IsFolder(TextView path) const;
   uint32_t AttributesOf(TextView path) const;  // kInvalid when missing
   void MakeReparsePoint(TextView path);        // a folder that callers must not descend
+  // A junction at `link` (whatever was there goes) leading to the folder
+  // `target`: paths through it reach the target, as on Windows.
+  void MakeJunction(TextView link, TextView target);
+  // The 8.3 name of the existing file or folder at `path` ("PROGRA~2"): paths
+  // may use it in place of the long name.
+  void SetShortName(TextView path, TextView short_name);
+  // An access entry that gives BUILTIN\Users these rights (file_right) on
+  // the object and, for a folder, what it holds unless that has a protected
+  // list of its own: a vendor's loosened program folder, say.
+  void GrantUsers(TextView path, uint32_t rights);
   size_t OpenHandleCount() const { return handles_.size(); }
   // Changes the resources of the file at `path`, which must exist.
   void ChangeResources(TextView path, const std::function<void(FileResources&)>& change);
@@ -125,6 +141,10 @@ class SimFileSystem : public platform::FileSystem {
   // The same for the next call of the operation that names this path (as the
   // call sees it, after redirection): a fault placed on one step of a long run.
   void FailNextCallOn(std::string_view operation, TextView path, WinError code);
+  // Another program acting at that moment: `action` runs when the next call of
+  // the operation that names this path starts, before the call looks at the
+  // path (a folder swapped for a junction between two steps of a run, say).
+  void BeforeNextCallOn(std::string_view operation, TextView path, std::function<void()> action);
 
   // Every folder and file on every root, in path order, for before-and-after
   // comparisons of a whole run.
@@ -149,6 +169,8 @@ class SimFileSystem : public platform::FileSystem {
     int open_writers = 0;
     int running_images = 0;  // processes started from this file and still running
     std::shared_ptr<const FileResources> resources;
+    Text short_name;   // 8.3 name, empty when none was given
+    Text link_target;  // a junction's target folder; empty for other nodes
     bool IsFolder() const { return attributes & platform::file_attribute::kDirectory; }
   };
   struct Root {
@@ -163,6 +185,7 @@ class SimFileSystem : public platform::FileSystem {
     uint64_t position = 0;
     bool can_read = false;
     bool can_write = false;
+    Text deletion_path;  // opened for deletion: where the handle really is
   };
   // Where a path leads: parent is null when a folder on the way is missing.
   struct Located {
@@ -174,7 +197,9 @@ class SimFileSystem : public platform::FileSystem {
 
   WinError Resolve(TextView raw, SimPath& out, const PathLimits& limits = PathLimits()) const;
   void Redirect(SimPath& path) const;
-  WinError Locate(const SimPath& path, Located& where) const;
+  WinError Locate(const SimPath& path, Located& where, int junctions = 0) const;
+  static Node* ChildNamed(const Node& folder, const Text& name);  // by long or 8.3 name
+  Text RealPath(const Located& where) const;  // long names as stored
   WinError LocateForCall(TextView raw, Located& where, const PathLimits& limits = PathLimits());
   Located HelperLocate(TextView path) const;  // throws on a bad path or unknown root
   WinError MissingError(const Located& where) const;
@@ -208,11 +233,14 @@ class SimFileSystem : public platform::FileSystem {
   std::function<SimCaller()> caller_;
   std::map<std::string, WinError, std::less<>> fail_next_;
   std::map<std::pair<std::string, Text>, WinError> fail_next_on_path_;  // (operation, path key)
+  std::map<std::pair<std::string, Text>, std::function<void()>> act_next_on_path_;
   std::string current_operation_;  // the call under way, for the path-placed failures
   WinError injected_ = 0;
   std::vector<std::pair<Text, Text>> pending_moves_;
   std::vector<Text> reset_security_paths_;
   std::vector<Text> admin_only_;  // keys of folders only administrators may use
+  std::vector<Text> admin_written_;  // keys with administrators writing, users reading
+  std::map<Text, uint32_t> users_granted_;  // keys with rights granted to BUILTIN\Users
 };
 
 }  // namespace kvx::sim

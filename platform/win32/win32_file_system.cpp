@@ -185,25 +185,7 @@ WinError Win32FileSystem::RestrictToAdministrators(TextView path) {
   // Full control for BUILTIN\Administrators and SYSTEM, inherited by files and
   // folders inside; the list is protected from what the parent grants. The
   // administrators become the owner: an owner may always rewrite the list.
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-          L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)", SDDL_REVISION_1, &descriptor, nullptr)) {
-    return LastError();
-  }
-  BOOL present = FALSE, defaulted = FALSE;
-  PACL acl = nullptr;
-  PSID owner = nullptr;
-  WinError result = ResultOf(GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted));
-  if (result == 0) result = ResultOf(GetSecurityDescriptorOwner(descriptor, &owner, &defaulted));
-  if (result == 0) {
-    WideArg target(path);
-    result = SetNamedSecurityInfoW(target.Mutable(), SE_FILE_OBJECT,
-                                   OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
-                                       PROTECTED_DACL_SECURITY_INFORMATION,
-                                   owner, nullptr, acl, nullptr);
-  }
-  LocalFree(descriptor);
-  return result;
+  return ApplyProtectedDescriptor(path, L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)");
 }
 
 WinError Win32FileSystem::Find(TextView pattern, std::vector<FindEntry>& entries) {

@@ -15,6 +15,10 @@ using platform::WinError;
 using text::Text;
 using text::TextView;
 
+// Sets the owner and the protected access list of an SDDL text on a file or
+// folder (SetNamedSecurityInfoW).
+WinError ApplyProtectedDescriptor(TextView path, const wchar_t* sddl);
+
 class Win32FileSystem final : public platform::FileSystem {
  public:
   WinError Open(TextView path, FileAccess access, FileCreation creation, bool sequential,
@@ -40,12 +44,18 @@ class Win32FileSystem final : public platform::FileSystem {
   WinError RemoveDirectory(TextView path) override;
   WinError ResetSecurity(TextView path) override;
   WinError RestrictToAdministrators(TextView path) override;
+  WinError RestrictWritingToAdministrators(TextView path) override;
+  WinError NonAdministratorRights(TextView path, uint32_t& rights) override;
 
   WinError Find(TextView pattern, std::vector<FindEntry>& entries) override;
 
   WinError SetCurrentDirectory(TextView path) override;
   Text GetCurrentDirectory() override;
   WinError GetShortPathName(TextView path, Text& short_path) override;
+  WinError GetLongPathName(TextView path, Text& long_path) override;
+  WinError OpenForDeletion(TextView path, FileHandle& handle, uint32_t& attributes,
+                           Text& final_path) override;
+  WinError DeleteOpened(FileHandle handle) override;
   WinError GetDiskFreeSpace(TextView path, DiskSpace& space) override;
 
   WinError DisableRedirection() override;

@@ -23,6 +23,7 @@
 #undef GetDiskFreeSpace
 #undef GetEnvironmentVariable
 #undef GetModuleFileName
+#undef GetLongPathName
 #undef GetShortPathName
 #undef GetSystemDirectory
 #undef GetSystemWow64Directory

@@ -433,6 +433,60 @@ void RestrictToAdministrators(CaseContext& c) {
   c.check.Code(files.RestrictToAdministrators(c.Path(u"none\\a.txt")), 3, "in a missing folder");
 }
 
+// Administrators and SYSTEM write, users only read: no other account keeps
+// a right to change the file, whatever the folder above grants.
+void RestrictWritingToAdministrators(CaseContext& c) {
+  namespace fr = platform::file_right;
+  auto& files = c.platform.files;
+  c.MakeFile(u"trusted.dat", "data");
+  c.check.Code(files.RestrictWritingToAdministrators(c.Path(u"trusted.dat")), 0, "protect a file");
+  uint32_t rights = 0;
+  c.check.Code(files.NonAdministratorRights(c.Path(u"trusted.dat"), rights), 0, "read its list");
+  constexpr uint32_t kChanging = fr::kWriteData | fr::kAppendData | fr::kWriteDac |
+                                 fr::kWriteOwner | fr::kDeleteChild | fr::kDelete;
+  c.check.True((rights & kChanging) == 0, "no other account may change it");
+  c.check.True((rights & fr::kGenericRead) == fr::kGenericRead, "users may read it");
+  c.check.True(c.ReadFile(u"trusted.dat") == "data", "the administrator still reads it");
+  c.check.Code(files.RestrictWritingToAdministrators(c.Path(u"none")), 2, "missing object");
+  c.check.Code(files.NonAdministratorRights(c.Path(u"none"), rights), 2, "missing object's list");
+}
+
+// Deletion through a handle opened on the object itself: the handle tells
+// where it really is, a read-only file goes, a folder only when empty.
+void DeleteThroughHandle(CaseContext& c) {
+  auto& files = c.platform.files;
+  c.check.Code(files.CreateDirectory(c.Path(u"sub")), 0, "create folder");
+  c.MakeFile(u"sub\\a.txt", "a");
+  c.check.Code(files.SetAttributes(c.Path(u"sub\\a.txt"), platform::file_attribute::kReadOnly), 0,
+               "make it read-only");
+  Text long_path;
+  c.check.Code(files.GetLongPathName(c.Path(u"sub\\a.txt"), long_path), 0, "long name");
+  c.check.Code(files.GetLongPathName(c.Path(u"sub\\none.txt"), long_path), 2, "long name of nothing");
+  c.check.Code(files.GetLongPathName(c.Path(u"sub\\a.txt"), long_path), 0, "long name again");
+  platform::FileHandle handle = platform::kNoFile;
+  uint32_t attributes = 0;
+  Text final_path;
+  c.check.Code(files.OpenForDeletion(c.Path(u"sub"), handle, attributes, final_path), 0,
+               "open the folder");
+  c.check.True((attributes & platform::file_attribute::kDirectory) != 0, "a folder by its handle");
+  c.check.Code(files.DeleteOpened(handle), 145, "a folder with content stays");
+  files.Close(handle);
+  c.check.Code(files.OpenForDeletion(c.Path(u"sub\\a.txt"), handle, attributes, final_path), 0,
+               "open the file");
+  c.check.True(text::EqualsNoCase(final_path, long_path), "the handle is where the path leads");
+  c.check.True((attributes & platform::file_attribute::kReparsePoint) == 0, "no link");
+  c.check.Code(files.DeleteOpened(handle), 0, "delete the read-only file");
+  files.Close(handle);
+  c.check.Code(files.GetAttributes(c.Path(u"sub\\a.txt"), attributes), 2, "gone after closing");
+  c.check.Code(files.OpenForDeletion(c.Path(u"sub\\a.txt"), handle, attributes, final_path), 2,
+               "open what is gone");
+  c.check.Code(files.OpenForDeletion(c.Path(u"sub"), handle, attributes, final_path), 0,
+               "open the empty folder");
+  c.check.Code(files.DeleteOpened(handle), 0, "delete the empty folder");
+  files.Close(handle);
+  c.check.Code(files.GetAttributes(c.Path(u"sub"), attributes), 2, "folder gone");
+}
+
 constexpr ContractCase kCases[] = {
     {"create_new_refuses_existing", CreateNewRefusesExisting},
     {"create_always_truncates", CreateAlwaysTruncates},
@@ -458,6 +512,8 @@ constexpr ContractCase kCases[] = {
     {"copy_file", CopyFile},
     {"folders", Folders},
     {"restrict_to_administrators", RestrictToAdministrators},
+    {"restrict_writing_to_administrators", RestrictWritingToAdministrators},
+    {"delete_through_handle", DeleteThroughHandle},
     {"names_ignore_case", NamesIgnoreCase},
     {"rename_changes_case", RenameChangesCase,
      "Wine keeps the old spelling when a file is moved onto its own name in another case; "

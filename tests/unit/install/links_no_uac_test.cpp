@@ -90,6 +90,40 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"scheduler unavailable", 10, true, false, false, false, true, false},
         ConditionCase{"no <NOUAC> link", 10, true, false, false, true, false, false}));
 
+// A program folder that users may change, or rename through a folder above
+// it, would let them replace what the elevated task starts.
+struct OpenFolderCase {
+  const char* what;
+  const char16_t* granted;
+  uint32_t rights;
+  bool prepared;
+};
+
+class NoUacOpenFolderTest : public NoUacLinksTest,
+                            public ::testing::WithParamInterface<OpenFolderCase> {};
+
+TEST_P(NoUacOpenFolderTest, NoElevatedTasksForAFolderOthersCanChange) {
+  const OpenFolderCase& c = GetParam();
+  sim.files.GrantUsers(c.granted, c.rights);
+  AddNoUacLink(kProgram, u"App");
+  install::links::PrepareNoUacTasks(context);
+  EXPECT_EQ(context.settings.NoUacTasksPrepared, c.prepared);
+}
+
+namespace fr = platform::file_right;
+INSTANTIATE_TEST_SUITE_P(
+    Folders, NoUacOpenFolderTest,
+    ::testing::Values(
+        OpenFolderCase{"users_read", u"C:\\Program Files (x86)\\App", fr::kGenericRead, true},
+        OpenFolderCase{"users_add_files", u"C:\\Program Files (x86)\\App", fr::kWriteData, false},
+        OpenFolderCase{"users_change_the_list", u"C:\\Program Files (x86)\\App", fr::kWriteDac,
+                       false},
+        OpenFolderCase{"users_rename_inside_the_parent", u"C:\\Program Files (x86)",
+                       fr::kDeleteChild, false},
+        OpenFolderCase{"users_write_a_sibling_only", u"C:\\Program Files (x86)\\Other",
+                       fr::kAll, true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(NoUacLinksTest, IdenticalLinksShareATaskAndNamesStayUnique) {
   AddNoUacLink(kProgram, u"App");                       // 0
   AddLink(kProgram, u"DesktopUser", u"Plain");          // 1: no task

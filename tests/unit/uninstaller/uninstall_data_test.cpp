@@ -61,7 +61,7 @@ TEST(UninstallerDataTest, FullPaths) {
   const struct {
     const char16_t* path;
     bool full;
-  } cases[] = {{u"C:\\a", true},         {u"c:\\", true},        {u"\\\\srv\\s\\a", true},
+  } cases[] = {{u"C:\\a", true},         {u"c:\\", true},        {u"\\\\srv\\s\\a", false},
                {u"a\\b", false},         {u"C:a", false},        {u"\\\\?\\C:\\a", false},
                {u"C:\\a\\..\\b", false}, {u"C:\\a\\.\\b", false}, {u"C:\\a/b", false}};
   for (const auto& c : cases) EXPECT_EQ(IsFullPath(c.path), c.full) << text::ToUtf8(c.path);
