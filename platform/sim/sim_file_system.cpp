@@ -234,6 +234,30 @@ WinError SimFileSystem::RestrictToAdministrators(TextView path) {
   return we::kSuccess;
 }
 
+WinError SimFileSystem::CreateDirectoryForAdministrators(TextView path) {
+  if (TakeInjected("CreateDirectoryForAdministrators")) return injected_;
+  PathLimits limits;
+  limits.max_length = 248;
+  limits.too_long = we::kFilenameTooLong;
+  Located at;
+  if (WinError error = LocateForCall(path, at, limits)) return error;
+  if (at.node) return we::kAlreadyExists;
+  if (!at.parent) return we::kPathNotFound;
+  if (WinError error = CheckChange(at)) return error;
+  if (caller_ && !caller_().elevated_admin) return we::kInvalidOwner;
+  CreateChild(*at.parent, at.path.parts.back(), fa::kDirectory);
+  admin_only_.push_back(at.path.Key());
+  return we::kSuccess;
+}
+
+bool SimFileSystem::AdminOnly(TextView path) const {
+  const Text key = HelperLocate(path).path.Key();
+  for (const Text& folder : admin_only_) {
+    if (IsInsideOrSame(key, folder)) return true;
+  }
+  return false;
+}
+
 WinError SimFileSystem::ResetSecurity(TextView path) {
   if (TakeInjected("ResetSecurity")) return injected_;
   Located at;

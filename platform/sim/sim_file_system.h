@@ -65,6 +65,7 @@ class SimFileSystem : public platform::FileSystem {
   WinError RemoveDirectory(TextView path) override;
   WinError ResetSecurity(TextView path) override;
   WinError RestrictToAdministrators(TextView path) override;
+  WinError CreateDirectoryForAdministrators(TextView path) override;
   WinError Find(TextView pattern, std::vector<platform::FindEntry>& entries) override;
   WinError SetCurrentDirectory(TextView path) override;
   Text GetCurrentDirectory() override;
@@ -97,6 +98,9 @@ class SimFileSystem : public platform::FileSystem {
   bool IsFolder(TextView path) const;
   uint32_t AttributesOf(TextView path) const;  // kInvalid when missing
   void MakeReparsePoint(TextView path);        // a folder that callers must not descend
+  // Whether only an elevated administrator may change what is at `path`
+  // (a folder closed to others, or anything inside one).
+  bool AdminOnly(TextView path) const;
   size_t OpenHandleCount() const { return handles_.size(); }
   // Changes the resources of the file at `path`, which must exist.
   void ChangeResources(TextView path, const std::function<void(FileResources&)>& change);

@@ -40,6 +40,7 @@ class Win32FileSystem final : public platform::FileSystem {
   WinError RemoveDirectory(TextView path) override;
   WinError ResetSecurity(TextView path) override;
   WinError RestrictToAdministrators(TextView path) override;
+  WinError CreateDirectoryForAdministrators(TextView path) override;
 
   WinError Find(TextView pattern, std::vector<FindEntry>& entries) override;
 

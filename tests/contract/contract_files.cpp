@@ -433,6 +433,19 @@ void RestrictToAdministrators(CaseContext& c) {
   c.check.Code(files.RestrictToAdministrators(c.Path(u"none\\a.txt")), 3, "in a missing folder");
 }
 
+// A folder made closed from the start: the administrator running the case
+// works inside it; a name already taken, by a folder or a file, is refused.
+void CreateDirectoryForAdministrators(CaseContext& c) {
+  auto& files = c.platform.files;
+  c.check.Code(files.CreateDirectoryForAdministrators(c.Path(u"own")), 0, "create folder");
+  c.MakeFile(u"own\\a.exe", "MZ");
+  c.check.True(c.ReadFile(u"own\\a.exe") == "MZ", "an administrator writes and reads inside");
+  c.check.Code(files.CreateDirectoryForAdministrators(c.Path(u"own")), 183, "create again");
+  c.MakeFile(u"file", "x");
+  c.check.Code(files.CreateDirectoryForAdministrators(c.Path(u"file")), 183, "create over a file");
+  c.check.Code(files.CreateDirectoryForAdministrators(c.Path(u"none\\sub")), 3, "parent missing");
+}
+
 constexpr ContractCase kCases[] = {
     {"create_new_refuses_existing", CreateNewRefusesExisting},
     {"create_always_truncates", CreateAlwaysTruncates},
@@ -458,6 +471,7 @@ constexpr ContractCase kCases[] = {
     {"copy_file", CopyFile},
     {"folders", Folders},
     {"restrict_to_administrators", RestrictToAdministrators},
+    {"create_directory_for_administrators", CreateDirectoryForAdministrators},
     {"names_ignore_case", NamesIgnoreCase},
     {"rename_changes_case", RenameChangesCase,
      "Wine keeps the old spelling when a file is moved onto its own name in another case; "
