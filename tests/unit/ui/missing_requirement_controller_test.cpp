@@ -109,6 +109,8 @@ TEST_F(MissingRequirementControllerTest, AnUpdateModuleChangedSinceStartUpIsNotO
   const std::u16string module = PlaceUpdateModule();
   sim.processes.AddProgram(module, 0);
   sim.files.WriteFile(module, "MX");  // the same size, other bytes
+  // A file of its name in the shared temp folder is anyone's.
+  sim.files.WriteFile(std::u16string(kPrerequisiteTemp) + u"\\KVXIU.exe", "MZ");
   ConnectLan();
   data.action = 3;
   MissingRequirementController controller(context, data, &view);
