@@ -236,16 +236,15 @@ WinError SimFileSystem::RestrictToAdministrators(TextView path) {
 
 WinError SimFileSystem::CreateDirectoryForAdministrators(TextView path) {
   if (TakeInjected("CreateDirectoryForAdministrators")) return injected_;
-  PathLimits limits;
-  limits.max_length = 248;
-  limits.too_long = we::kFilenameTooLong;
+  if (WinError error = CreateDirectory(path)) return error;
   Located at;
-  if (WinError error = LocateForCall(path, at, limits)) return error;
-  if (at.node) return we::kAlreadyExists;
-  if (!at.parent) return we::kPathNotFound;
-  if (WinError error = CheckChange(at)) return error;
-  if (caller_ && !caller_().elevated_admin) return we::kInvalidOwner;
-  CreateChild(*at.parent, at.path.parts.back(), fa::kDirectory);
+  LocateForCall(path, at);
+  // Only an elevated token holds the Administrators group as a possible
+  // owner; the folder is not made.
+  if (caller_ && !caller_().elevated_admin) {
+    Detach(at);
+    return we::kInvalidOwner;
+  }
   admin_only_.push_back(at.path.Key());
   return we::kSuccess;
 }

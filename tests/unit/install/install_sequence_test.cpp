@@ -45,6 +45,11 @@ const std::vector<std::string> kPlainInstallPhases = {
 
 using SequenceTest = SequenceFixture;
 
+constexpr char kUninstallerMissingLine[] =
+    " - ERROR: The uninstaller could not be located to be written for the install. The install "
+    "cannot continue. This is potentially a sign that some security software has incorrectly "
+    "blocked the uninstaller - you may wish to try disabling any such software and then trying "
+    "to install again.";
 
 TEST_F(SequenceTest, PlainInstallRunsItsPhasesInOrderAndCompletes) {
   EXPECT_EQ(Install(), std::nullopt);
@@ -264,22 +269,14 @@ TEST_F(SequenceTest, AnUninstallerCopyThatCannotBeWrittenInFullStopsTheInstall) 
   sim.system.rc_data[5] = std::vector<uint8_t>(2 << 20, 'u');
   sim.files.SetCapacity(u"C:", 1 << 20);
   EXPECT_EQ(Install(), ExitCode::kInstallFolderError);
-  EXPECT_TRUE(Logged(
-      " - ERROR: The uninstaller could not be located to be written for the install. The install "
-      "cannot continue. This is potentially a sign that some security software has incorrectly "
-      "blocked the uninstaller - you may wish to try disabling any such software and then trying "
-      "to install again."));
+  EXPECT_TRUE(Logged(kUninstallerMissingLine));
   EXPECT_FALSE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe"));
 }
 
 TEST_F(SequenceTest, MissingUninstallerStopsTheInstallWithCode28) {
   sim.system.rc_data.erase(5);
   EXPECT_EQ(Install(), ExitCode::kInstallFolderError);
-  EXPECT_TRUE(Logged(
-      " - ERROR: The uninstaller could not be located to be written for the install. The install "
-      "cannot continue. This is potentially a sign that some security software has incorrectly "
-      "blocked the uninstaller - you may wish to try disabling any such software and then trying "
-      "to install again."));
+  EXPECT_TRUE(Logged(kUninstallerMissingLine));
   EXPECT_FALSE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\app.exe"));
   EXPECT_TRUE(sim.files.Exists(text::Text(kTemp) + u"\\kvxreturnerror.dat"));
 }
