@@ -19,7 +19,7 @@ name='KVX TempPlant'
 key="$UNINSTALL_KEY\\$name 1.0"
 folder="$DRIVE_C/Program Files (x86)/$name"
 dist="$WORK/dist"
-temp="$(temp_folder)"
+temp="$(realpath "$(temp_folder)")"
 planted="$temp/S-Uninstall-KVXTempPlant.exe"
 rm -rf "$dist" "$folder"
 rm -rf "$temp"/KVXRUN*
