@@ -7,6 +7,7 @@
 
 #include "core/folders.h"
 #include "core/installed_entry.h"
+#include "core/run_temp_folder.h"
 #include "core/setup_settings.h"
 #include "core/system_facts.h"
 #include "definition/block_records.h"
@@ -89,6 +90,9 @@ struct EngineContext {
   ui::DisclaimerView* disclaimer_window = nullptr;
   ui::PatchView* patch_window = nullptr;
   ui::CloseProcessView* close_process_window = nullptr;  // frmCloseProcess
+
+  // --- programs the run writes before it installs or starts them (core/run_temp_folder) ---
+  RunTempState run_temp;
 };
 
 }  // namespace kvx

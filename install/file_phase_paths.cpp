@@ -2,6 +2,7 @@
 #include "install/backups.h"
 #include "core/run_decisions.h"
 #include "core/path_parts.h"
+#include "core/run_temp_folder.h"
 #include "install/create_folder.h"
 #include "install/file_phase_internal.h"
 #include "install/font_install.h"
@@ -65,7 +66,12 @@ bool TryCopyItemFile(ItemRun& run, const Text& source, const Text& target) {
   options.clear_attributes = context.settings.CdFlag;
   options.attributes = run.item.Attributes;
   options.move_threshold = static_cast<uint64_t>(std::max<int64_t>(0, context.settings.MoveThreshold));
-  const bool copied = context.files.BestFileCopy(source, target, options);
+  bool copied = context.files.BestFileCopy(source, target, options);
+  // A program Setup wrote itself must arrive exactly as written.
+  if (copied && IsRunProgram(context, source) && !MatchesWrittenProgram(context, source, target)) {
+    Log(context, u" - ERROR: The copied file differs from the one Setup wrote.");
+    copied = false;
+  }
   if (!copied) Log(context, u" - Warning: File was not copied successfully.");
   return copied;
 }

@@ -7,6 +7,7 @@
 #include "install/rollback.h"
 #include "log/install_log.h"
 #include "core/run_end.h"
+#include "core/run_temp_folder.h"
 
 namespace kvx::install::file_phase {
 namespace {
@@ -62,7 +63,13 @@ void ProcessUninstaller(ItemRun& run, const Text& source) {
   EngineContext& context = run.context;
   const Text& target = run.target;
   auto& files = context.files;
+  bool copied = false;
   Log(context, u" - This is the uninstall file");
+  // Only the program this run wrote is installed, byte for byte.
+  if (!MatchesWrittenProgram(context, source, source)) {
+    Log(context, u" - The source Uninstall file is not the one Setup wrote: " + source);
+    EndWithoutUninstaller(context);
+  }
   Log(context, u" - Check to see if uninstall file already exists");
   if (files.FileExistsU(target)) {
     Log(context, u" - Uninstall file already exists");
@@ -74,15 +81,21 @@ void ProcessUninstaller(ItemRun& run, const Text& source) {
       context.platform.ui.PumpMessages();
       Log(context, u" - Copy the source Uninstall file to the target");
       Guarded(run, [&] { TryCopyItemFile(run, source, target); });
+      copied = true;
     }
   } else {
     Log(context, u" - Uninstall file does not already exist");
     Log(context, u" - Copy the source Uninstall file to the target");
     JournalLine(context, journal::kNewFile, target);
     Guarded(run, [&] { TryCopyItemFile(run, source, target); });
+    copied = true;
     context.records.UninstallerPlaced = files.FileExistsU(target);
   }
   if (!files.FileExistsU(target)) EndWithoutUninstaller(context);
+  if (copied && !MatchesWrittenProgram(context, source, target)) {
+    Log(context, u" - The installed Uninstall file differs from the one Setup wrote: " + target);
+    EndWithoutUninstaller(context);
+  }
   Log(context, u" - Uninstall file processed successfully");
   Log(context, u" - Removing source uninstall file");
   Guarded(run, [&] {

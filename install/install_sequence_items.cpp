@@ -3,6 +3,7 @@
 #include <array>
 
 #include "install/install_sequence_internal.h"
+#include "core/run_temp_folder.h"
 #include "core/switches.h"
 
 namespace kvx::install::sequence {
@@ -63,9 +64,9 @@ void AddEngineCopyItems(EngineContext& context) {
 
 void AddUpdateModuleItem(EngineContext& context) {
   const auto& s = context.settings;
-  const Text module = context.folders.TempFolder + u"\\KVXIU.exe";
-  if (!s.INSTALLIU || HasSwitch(s.CommandArgs, u"/PS") ||
-      !context.files.FileExistsU(module)) {
+  const Text module = RunProgramPath(context, kUpdateModuleName);
+  if (!s.INSTALLIU || HasSwitch(s.CommandArgs, u"/PS") || module.empty() ||
+      !MatchesWrittenProgram(context, module, module)) {
     return;
   }
   context.log.LogEvent(u"Internet Update Module was detected and has been added to be installed");

@@ -1,10 +1,11 @@
 // The uninstaller the install places as item 1: taken from the engine's own
 // resources (or, for testing builds of it, from the setup folder) into the
-// temp folder first, so the file phase copies it like any other item.
+// run's own temp folder first, so the file phase copies it like any other item.
 #include "install/install_sequence_internal.h"
 #include "core/run_decisions.h"
 #include "install/uninstall_data.h"
 #include "core/run_end.h"
+#include "core/run_temp_folder.h"
 
 namespace kvx::install::sequence {
 namespace {
@@ -22,40 +23,31 @@ Text FileNamePart(TextView path) {
   return Text(slash == TextView::npos ? path : path.substr(slash + 1));
 }
 
-// An earlier copy may or may not be there.
-void DeleteOldCopy(EngineContext& context, const Text& path) {
-  try {
-    context.files.Kill(path);
-  } catch (const FileError&) {
-  }
-}
-
-void WriteUninstallerFromResource(EngineContext& context, const Text& target) {
-  std::vector<uint8_t> bytes;
-  if (context.platform.system.LoadRcData(kUninstallerResource, bytes) != 0) return;
-  DeleteOldCopy(context, target);
-  context.files.WriteBinaryFile(target, bytes);
-}
-
-void PlaceUninstallerInTemp(EngineContext& context) {
-  const Text& temp_copy = context.settings.UninstallerTempCopy;
+// The copy goes into the run's own folder, never over whatever a name in the
+// shared temp folder holds; false when it could not be written in full.
+bool PlaceUninstallerInTemp(EngineContext& context) {
   const Text test_build = context.settings.SetupFolder + u"\\" + kTestUninstallerName;
-  // Whether it worked is checked once afterwards: the file must exist.
+  const Text name = u"S-" + UninstallerName(context.settings);
   try {
+    Text& temp_copy = context.settings.UninstallerTempCopy;
     // The builder's test layout only: beside an engine that carries its
     // definition, a loose uninstaller is just a file someone dropped there.
     if (!context.settings.DefinitionCarried && context.files.FileExistsU(test_build)) {
       context.log.LogEvent(
           u"Uninstaller TEST mode - using KVXUninstaller.exe in current path instead of "
           u"extracting from resource");
-      DeleteOldCopy(context, temp_copy);
-      context.files.FileCopyU(test_build, temp_copy, false);
-    } else {
-      context.log.LogEvent(
-          u"Extract the uninstall program and temporarily place in user's temp folder");
-      WriteUninstallerFromResource(context, temp_copy);
+      temp_copy = PlaceRunProgramCopy(context, name, test_build);
+      return true;
     }
-  } catch (const FileError&) {
+    context.log.LogEvent(
+        u"Extract the uninstall program and temporarily place in user's temp folder");
+    std::vector<uint8_t> bytes;
+    if (context.platform.system.LoadRcData(kUninstallerResource, bytes) != 0) return false;
+    temp_copy = PlaceRunProgram(context, name, bytes);
+    return true;
+  } catch (const FileError& error) {
+    context.log.LogEvent(u"ERROR: " + error.description);
+    return false;
   }
 }
 
@@ -80,10 +72,10 @@ void UsePatchedProgramsUninstaller(EngineContext& context) {
 void PrepareUninstaller(EngineContext& context) {
   auto& s = context.settings;
   if (!HasUninstallSupport(context)) return;
-  s.UninstallerTempCopy = context.folders.TempFolder + u"\\S-" + UninstallerName(s);
-  PlaceUninstallerInTemp(context);
+  s.UninstallerTempCopy.clear();
+  const bool placed = PlaceUninstallerInTemp(context);
   FillUninstallerItem(context);
-  if (context.files.FileExistsU(s.UninstallerTempCopy)) return;
+  if (placed) return;
   context.log.LogEvent(kUninstallerMissingReason);
   context.log.CloseInstallLog();
   FatalEnd(context, Text(kUninstallerMissingReason) + u" When you click OK, Setup will end.",

@@ -1,6 +1,7 @@
 #include "install/run_program_package.h"
 
 #include "core/errors.h"
+#include "core/run_temp_folder.h"
 
 namespace kvx::install {
 namespace {
@@ -16,10 +17,15 @@ constexpr char16_t kQuietConfiguration[] =
     u"<Setting Id=\"SETUP_REBOOT\" Value=\"NEVER\" />\r\n"
     u"</Configuration>\r\n";
 
+// The package's setup is started with the engine's rights, so it is
+// extracted inside the run's own folder, where nothing can be put beside it
+// or in its place beforehand.
 Text TempBase(EngineContext& context) {
-  Text base = text::CutAtNul(context.platform.system.GetTempPath());
-  if (!base.empty() && base.back() == u'\\') base.pop_back();
-  return base;
+  try {
+    return RunTempFolder(context);
+  } catch (const FileError&) {
+    return {};
+  }
 }
 
 // The first KVXTFT1-n that does not exist yet; empty when all are taken.
@@ -59,8 +65,9 @@ PackageStep PrepareSilentPackage(EngineContext& context, RunProgramOptions& opti
   const size_t in_program = system.UpperCase(options.program).find(kMarker);
   const bool in_arguments = system.UpperCase(options.arguments).find(kMarker) != text::npos;
   if (in_program == text::npos && !in_arguments) return PackageStep::kNotPackage;
+  if (text::CutAtNul(context.platform.system.GetTempPath()).empty()) return PackageStep::kNotPackage;
   const Text base = TempBase(context);
-  if (base.empty()) return PackageStep::kNotPackage;
+  if (base.empty()) return PackageStep::kFailed;
 
   const Text package = in_program != text::npos
                            ? text::Trim(TextView(options.program).substr(0, in_program))

@@ -111,6 +111,12 @@ class FileSystem {
   // kWriteDac (an owner may always rewrite the list), no list at all grants
   // kAll (GetNamedSecurityInfoW).
   virtual WinError NonAdministratorRights(TextView path, uint32_t& rights) = 0;
+  // CreateDirectoryW with that same protected list and owner given at creation,
+  // so that no one else can open the new folder before it is closed to them.
+  // A name that exists already, as a folder, file, link or junction, fails
+  // with ERROR_ALREADY_EXISTS; a token that is not elevated cannot name the
+  // Administrators group as owner (ERROR_INVALID_OWNER).
+  virtual WinError CreateDirectoryForAdministrators(TextView path) = 0;
 
   // FindFirstFileW/FindNextFileW over a pattern ("C:\dir\*" or an exact path).
   // Returns kFileNotFound/kPathNotFound when nothing matches.

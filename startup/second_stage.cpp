@@ -15,6 +15,7 @@
 #include "install/registry_access.h"
 #include "core/switches.h"
 #include "core/run_end.h"
+#include "core/run_temp_folder.h"
 #include "startup/engine_identity.h"
 #include "startup/startup_audio.h"
 #include "ui/lang_text.h"
@@ -53,21 +54,21 @@ void RejectConflictingAdminSettings(EngineContext& context) {
 }
 
 // The update module travels inside the engine or beside the distribution;
-// a missing module only means updates are not offered.
+// a missing module only means updates are not offered. It is written into
+// the run's own folder; a module that could not be written in full is left
+// out like a missing one.
 void PrepareUpdateModule(EngineContext& context) {
-  const auto target = context.folders.TempFolder + u"\\KVXIU.exe";
   try {
     std::vector<uint8_t> bytes;
     if (context.platform.system.LoadRcData(kUpdateModuleResource, bytes) == 0) {
-      context.files.WriteBinaryFile(target, bytes);
+      PlaceRunProgram(context, kUpdateModuleName, bytes);
       return;
     }
-    if (context.files.FileExistsU(target)) context.files.Kill(target);
     // A loose module is taken only in the builder's test layout, never
     // beside an engine that carries its definition.
     if (context.settings.DefinitionCarried) return;
     const auto beside = context.settings.InstallSourceFolder + u"\\KVXInternetUpdater.exe";
-    if (context.files.FileExistsU(beside)) context.files.FileCopyU(beside, target, false);
+    if (context.files.FileExistsU(beside)) PlaceRunProgramCopy(context, kUpdateModuleName, beside);
   } catch (const FileError&) {
   }
 }

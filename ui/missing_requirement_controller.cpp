@@ -6,6 +6,7 @@
 #include "install/open_for_user.h"
 #include "log/install_log.h"
 #include "core/run_end.h"
+#include "core/run_temp_folder.h"
 #include "ui/lang_text.h"
 #include "ui/splash_view.h"
 
@@ -16,8 +17,10 @@ using text::Text;
 using text::TextView;
 namespace action = checks::requirement_action;
 
-Text UpdateModule(const EngineContext& context) {
-  return context.folders.TempFolder + u"\\KVXIU.exe";
+// The module this run wrote, and only while it still holds what was written.
+Text UpdateModule(EngineContext& context) {
+  const Text module = RunProgramPath(context, kUpdateModuleName);
+  return !module.empty() && MatchesWrittenProgram(context, module, module) ? module : Text();
 }
 
 Text WithName(const EngineContext& context, int number, TextView name) {
@@ -40,7 +43,7 @@ MissingRequirementController::MissingRequirementController(EngineContext& contex
 void MissingRequirementController::Load() {
   Text kind;
   const bool connected = checks::GetConnectionState(context_, kind);
-  module_exists_ = context_.files.FileExistsU(UpdateModule(context_));
+  module_exists_ = !UpdateModule(context_).empty();
   if (data_.action == action::kDownloadOnLan) {
     data_.action =
         module_exists_ && connected && kind == u"LAN" ? action::kDownload : action::kWebPage;
@@ -217,7 +220,8 @@ bool MissingRequirementController::RunDownload() {
     start.arguments = written ? Text(u"/DEV") : arguments + u" /DEV";
   }
   platform::ProcessResult result;
-  if (context_.platform.processes.ShellExecute(start, result) != 0 || !result.started) {
+  if (start.file.empty() || context_.platform.processes.ShellExecute(start, result) != 0 ||
+      !result.started) {
     Tell(context_.language.english_in_use
              ? Text(u"Error: Could not run the downloader.  You must manually download and "
                     u"install this component.")

@@ -1,5 +1,6 @@
 #include "uninstaller/self_removal.h"
 
+#include "core/run_temp_folder.h"
 #include "uninstaller/path_safety.h"
 #include "uninstaller/uninstall_data.h"
 
@@ -18,9 +19,17 @@ bool StartCleanupCopy(EngineContext& context, text::TextView own_program,
   auto& platform = context.platform;
   text::Text temp = platform.system.GetTempPath();
   if (!temp.empty() && temp.back() != u'\\') temp += u'\\';
-  const text::Text copy =
-      temp + u"KVXUnCleanup-" + text::FromUInt(platform.clock.TickCount()) + u".exe";
-  if (platform.files.CopyFile(own_program, copy, false) != 0) return false;
+  // The copy runs with this process's rights: it goes into a folder of its
+  // own and starts only as it was written.
+  text::Text copy;
+  try {
+    copy = PlaceRunProgramCopy(
+        context, u"KVXUnCleanup-" + text::FromUInt(platform.clock.TickCount()) + u".exe",
+        own_program);
+  } catch (const FileError&) {
+    return false;
+  }
+  if (!MatchesWrittenProgram(context, copy, copy)) return false;
   text::Text command = Quoted(copy) + u" /CLEANUP " + Quoted(own_program);
   for (const text::Text& folder : folders) command += u" " + Quoted(folder);
   platform::ProcessResult result;
@@ -41,7 +50,17 @@ void RunCleanup(platform::Platform& platform, const std::vector<text::Text>& pat
   for (size_t i = 1; i < paths.size(); ++i) {
     if (IsFullPath(paths[i]) && safety.MayRemove(paths[i])) platform.files.RemoveDirectory(paths[i]);
   }
-  platform.files.MoveFile(platform.system.GetModuleFileName(), u"", true);
+  // The copy and then its own folder go at the next restart.
+  const text::Text own = platform.system.GetModuleFileName();
+  platform.files.MoveFile(own, u"", true);
+  const size_t slash = own.rfind(u'\\');
+  if (slash == text::Text::npos) return;
+  const text::Text folder = own.substr(0, slash);
+  const size_t parent = folder.rfind(u'\\');
+  if (parent != text::Text::npos &&
+      text::StartsWithNoCase(text::TextView(folder).substr(parent + 1), kRunFolderPrefix)) {
+    platform.files.MoveFile(folder, u"", true);
+  }
 }
 
 }  // namespace kvx::uninstaller

@@ -1,8 +1,8 @@
 // The uninstaller cannot delete its own program file while it runs. At the
-// end of a complete removal it copies itself to the temp folder and starts
-// the copy with "/CLEANUP"; the copy waits for the file to be free, deletes
-// it and the now empty folders, and asks Windows to delete the copy itself at
-// the next restart.
+// end of a complete removal it copies itself into a new folder of the temp
+// folder and starts the copy with "/CLEANUP"; the copy waits for the file to
+// be free, deletes it and the now empty folders, and asks Windows to delete
+// the copy and its folder at the next restart.
 #pragma once
 
 #include <vector>

@@ -323,6 +323,29 @@ WinError SimFileSystem::RestrictToAdministrators(TextView path) {
   return we::kSuccess;
 }
 
+WinError SimFileSystem::CreateDirectoryForAdministrators(TextView path) {
+  if (TakeInjected("CreateDirectoryForAdministrators")) return injected_;
+  if (WinError error = CreateDirectory(path)) return error;
+  Located at;
+  LocateForCall(path, at);
+  // Only an elevated token holds the Administrators group as a possible
+  // owner; the folder is not made.
+  if (caller_ && !caller_().elevated_admin) {
+    Detach(at);
+    return we::kInvalidOwner;
+  }
+  admin_only_.push_back(at.path.Key());
+  return we::kSuccess;
+}
+
+bool SimFileSystem::AdminOnly(TextView path) const {
+  const Text key = HelperLocate(path).path.Key();
+  for (const Text& folder : admin_only_) {
+    if (IsInsideOrSame(key, folder)) return true;
+  }
+  return false;
+}
+
 WinError SimFileSystem::ResetSecurity(TextView path) {
   if (TakeInjected("ResetSecurity")) return injected_;
   Located at;

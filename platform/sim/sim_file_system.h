@@ -67,6 +67,7 @@ class SimFileSystem : public platform::FileSystem {
   WinError RestrictToAdministrators(TextView path) override;
   WinError RestrictWritingToAdministrators(TextView path) override;
   WinError NonAdministratorRights(TextView path, uint32_t& rights) override;
+  WinError CreateDirectoryForAdministrators(TextView path) override;
   WinError Find(TextView pattern, std::vector<platform::FindEntry>& entries) override;
   WinError SetCurrentDirectory(TextView path) override;
   Text GetCurrentDirectory() override;
@@ -113,6 +114,9 @@ class SimFileSystem : public platform::FileSystem {
   // the object and, for a folder, what it holds unless that has a protected
   // list of its own: a vendor's loosened program folder, say.
   void GrantUsers(TextView path, uint32_t rights);
+  // Whether only an elevated administrator may change what is at `path`
+  // (a folder closed to others, or anything inside one).
+  bool AdminOnly(TextView path) const;
   size_t OpenHandleCount() const { return handles_.size(); }
   // Changes the resources of the file at `path`, which must exist.
   void ChangeResources(TextView path, const std::function<void(FileResources&)>& change);

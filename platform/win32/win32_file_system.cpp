@@ -181,6 +181,25 @@ WinError Win32FileSystem::ResetSecurity(TextView path) {
                                nullptr, acl, nullptr);
 }
 
+namespace {
+// Full control for BUILTIN\Administrators and SYSTEM, inherited by files and
+// folders inside; the list is protected from what the parent grants. The
+// administrators are the owner: an owner may always rewrite the list.
+constexpr wchar_t kAdministratorsOnly[] = L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+}  // namespace
+
+WinError Win32FileSystem::CreateDirectoryForAdministrators(TextView path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kAdministratorsOnly, SDDL_REVISION_1,
+                                                            &descriptor, nullptr)) {
+    return LastError();
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  const WinError result = ResultOf(CreateDirectoryW(WideArg(path), &attributes));
+  LocalFree(descriptor);
+  return result;
+}
+
 WinError Win32FileSystem::RestrictToAdministrators(TextView path) {
   // Full control for BUILTIN\Administrators and SYSTEM, inherited by files and
   // folders inside; the list is protected from what the parent grants. The

@@ -46,6 +46,7 @@ class Win32FileSystem final : public platform::FileSystem {
   WinError RestrictToAdministrators(TextView path) override;
   WinError RestrictWritingToAdministrators(TextView path) override;
   WinError NonAdministratorRights(TextView path, uint32_t& rights) override;
+  WinError CreateDirectoryForAdministrators(TextView path) override;
 
   WinError Find(TextView pattern, std::vector<FindEntry>& entries) override;
 

@@ -487,6 +487,19 @@ void DeleteThroughHandle(CaseContext& c) {
   c.check.Code(files.GetAttributes(c.Path(u"sub"), attributes), 2, "folder gone");
 }
 
+// A folder made closed from the start: the administrator running the case
+// works inside it; a name already taken, by a folder or a file, is refused.
+void CreateDirectoryForAdministrators(CaseContext& c) {
+  auto& files = c.platform.files;
+  c.check.Code(files.CreateDirectoryForAdministrators(c.Path(u"own")), 0, "create folder");
+  c.MakeFile(u"own\\a.exe", "MZ");
+  c.check.True(c.ReadFile(u"own\\a.exe") == "MZ", "an administrator writes and reads inside");
+  c.check.Code(files.CreateDirectoryForAdministrators(c.Path(u"own")), 183, "create again");
+  c.MakeFile(u"file", "x");
+  c.check.Code(files.CreateDirectoryForAdministrators(c.Path(u"file")), 183, "create over a file");
+  c.check.Code(files.CreateDirectoryForAdministrators(c.Path(u"none\\sub")), 3, "parent missing");
+}
+
 constexpr ContractCase kCases[] = {
     {"create_new_refuses_existing", CreateNewRefusesExisting},
     {"create_always_truncates", CreateAlwaysTruncates},
@@ -514,6 +527,7 @@ constexpr ContractCase kCases[] = {
     {"restrict_to_administrators", RestrictToAdministrators},
     {"restrict_writing_to_administrators", RestrictWritingToAdministrators},
     {"delete_through_handle", DeleteThroughHandle},
+    {"create_directory_for_administrators", CreateDirectoryForAdministrators},
     {"names_ignore_case", NamesIgnoreCase},
     {"rename_changes_case", RenameChangesCase,
      "Wine keeps the old spelling when a file is moved onto its own name in another case; "

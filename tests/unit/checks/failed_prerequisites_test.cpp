@@ -17,8 +17,9 @@ class FailedPrerequisitesTest : public PrerequisiteTest {
     for (int n : {22, 64, 66, 90, 91, 92, 93}) {
       context.language.texts[n] = u"T" + text::FromInt(n) + (n == 93 ? u" %1 SP%2" : u" %1");
     }
-    sim.files.WriteFile(std::u16string(kPrerequisiteTemp) + u"\\KVXIU.exe", "x");
+    module = PlaceUpdateModule();
   }
+  std::u16string module;
 
   // A prerequisite that fails until `marker` exists.
   definition::CustomPrerequisite& AddMissing(std::u16string name, int16_t action) {
@@ -119,7 +120,7 @@ TEST_F(FailedPrerequisitesTest, RequiredDownloadsShareOneUpdateRun) {
   a.update_name = u"COMPA";
   a.update_file = u"standard";
   a.requires_list = {u"B"};
-  sim.processes.AddProgram(std::u16string(kPrerequisiteTemp) + u"\\KVXIU.exe", 0, [this] {
+  sim.processes.AddProgram(module, 0, [this] {
     Provide(u"A");
     Provide(u"B");
   });

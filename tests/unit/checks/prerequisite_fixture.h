@@ -29,6 +29,11 @@ class PrerequisiteTest : public ::testing::Test {
     sim.files.MakeFolder(kPrerequisiteTemp);
   }
 
+  // The update module as start-up writes it into the run's own folder.
+  std::u16string PlaceUpdateModule() {
+    return PlaceRunProgram(context, kUpdateModuleName, {'M', 'Z'});
+  }
+
   definition::CustomPrerequisite& Add(std::u16string name, int16_t mode = 0) {
     definition::CustomPrerequisite p;
     p.name = std::move(name);

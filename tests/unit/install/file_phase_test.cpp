@@ -189,11 +189,11 @@ TEST(FilePhaseUninstaller, ReplacedOnlyByANewerVersion) {
       {1, 2, "old", " - The source is older than the already existing file - don't copy"},
   };
   const Text target = In(kProgram, u"Uninstall-Acme.exe");
-  const Text temp_copy = In(kTemp, u"S-Uninstall-Acme.exe");
   for (const auto& c : cases) {
     FilePhaseFixture run;
     run.context.settings.UNINSTALLERNAME = u"Uninstall-Acme.exe";
-    run.Write(temp_copy, "new");
+    // The copy as the install sequence writes it, into the run's own folder.
+    const Text temp_copy = PlaceRunProgram(run.context, u"S-Uninstall-Acme.exe", {'n', 'e', 'w'});
     run.AddItem(temp_copy, target);
     run.SetVersion(temp_copy, c.source);
     if (c.existing) {
@@ -207,6 +207,30 @@ TEST(FilePhaseUninstaller, ReplacedOnlyByANewerVersion) {
         << c.line;
     EXPECT_FALSE(run.Exists(temp_copy));
     EXPECT_TRUE(run.context.records.InstalledFiles.empty());
+  }
+}
+
+TEST(FilePhaseUninstaller, OnlyTheCopyTheRunWroteIsInstalled) {
+  struct Case {
+    const char* name;
+    bool written_by_run;
+    const char* content_then;
+  } cases[] = {
+      {"a file of the copy's name in the shared temp folder", false, "new"},
+      {"the run's copy, changed since it was written", true, "neu"},
+  };
+  const Text target = In(kProgram, u"Uninstall-Acme.exe");
+  for (const auto& c : cases) {
+    FilePhaseFixture run;
+    run.context.settings.UNINSTALLERNAME = u"Uninstall-Acme.exe";
+    Text source = In(kTemp, u"S-Uninstall-Acme.exe");
+    if (c.written_by_run) {
+      source = PlaceRunProgram(run.context, u"S-Uninstall-Acme.exe", {'n', 'e', 'w'});
+    }
+    run.Write(source, c.content_then);
+    run.AddItem(source, target);
+    EXPECT_EQ(run.Run(), ExitCode::kInstallFolderError) << c.name;
+    EXPECT_FALSE(run.Exists(target)) << c.name;
   }
 }
 

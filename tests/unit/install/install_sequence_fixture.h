@@ -24,7 +24,8 @@ class SequenceFixture : public ::testing::Test {
   static constexpr char16_t kDist[] = u"D:\\Dist";
   static constexpr char16_t kTemp[] = u"C:\\Users\\User\\AppData\\Local\\Temp";
   static constexpr char16_t kProgram[] = u"C:\\Program Files\\Tool 2.0";
-  static constexpr char16_t kTempUninstaller[] =
+  // The uninstaller copy's name, in the shared temp folder: anyone's file.
+  static constexpr char16_t kSharedTempUninstaller[] =
       u"C:\\Users\\User\\AppData\\Local\\Temp\\S-Uninstall-Tool.exe";
 
   SequenceFixture() {

@@ -91,25 +91,34 @@ TEST_F(ItemsTest, NoWriteKvxFilesMeansNoEngineCopy) {
 }
 
 TEST_F(ItemsTest, UpdateModuleIsInstalledUnlessSwitchedOff) {
+  enum Module { kWritten, kNone, kChanged };
   struct Case {
-    bool present;
+    Module module;
     const char16_t* args;
     bool setting;
     bool added;
   };
-  const Case cases[] = {
-      {true, u"", true, true}, {false, u"", true, false},
-      {true, u"/VERYSILENT /PS", true, false}, {true, u"", false, false}};
+  const Case cases[] = {{kWritten, u"", true, true},
+                        {kNone, u"", true, false},
+                        {kChanged, u"", true, false},
+                        {kWritten, u"/VERYSILENT /PS", true, false},
+                        {kWritten, u"", false, false}};
+  // A file of the module's name in the shared temp folder is not the run's.
   sim.files.WriteFile(text::Text(kTemp) + u"\\KVXIU.exe", "MZ");
   for (const auto& c : cases) {
-    if (!c.present) context.files.Kill(text::Text(kTemp) + u"\\KVXIU.exe");
+    SCOPED_TRACE(c.module);
+    RemoveRunTempFolder(context);
+    text::Text module;
+    if (c.module != kNone) module = PlaceRunProgram(context, kUpdateModuleName, {'M', 'Z'});
+    if (c.module == kChanged) sim.files.WriteFile(module, "ZM");
     context.items.install_items.resize(2);
     context.settings.CommandArgs = c.args;
     context.settings.INSTALLIU = c.setting;
     install::sequence::AddUpdateModuleItem(context);
     ASSERT_EQ(context.items.install_items.size(), c.added ? 3u : 2u) << text::ToUtf8(c.args);
     if (!c.added) continue;
-    EXPECT_EQ(context.items.install_items[2].source_path, text::Text(kTemp) + u"\\KVXIU.exe");
+    EXPECT_EQ(context.items.install_items[2].source_path, module);
+    EXPECT_TRUE(text::StartsWith(module, text::Text(kTemp) + u"\\KVXRUN")) << text::ToUtf8(module);
     EXPECT_EQ(context.items.install_items[2].target_path,
               u"C:\\Program Files\\Tool 2.0\\KVXInternetUpdater.exe");
   }

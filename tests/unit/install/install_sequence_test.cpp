@@ -47,6 +47,11 @@ const std::vector<std::string> kPlainInstallPhases = {
 
 using SequenceTest = SequenceFixture;
 
+constexpr char kUninstallerMissingLine[] =
+    " - ERROR: The uninstaller could not be located to be written for the install. The install "
+    "cannot continue. This is potentially a sign that some security software has incorrectly "
+    "blocked the uninstaller - you may wish to try disabling any such software and then trying "
+    "to install again.";
 
 TEST_F(SequenceTest, PlainInstallRunsItsPhasesInOrderAndCompletes) {
   EXPECT_EQ(Install(), std::nullopt);
@@ -261,7 +266,10 @@ TEST_F(SequenceTest, UninstallerComesFromTheSetupFolderInTestMode) {
   EXPECT_TRUE(Logged(" - Uninstaller TEST mode - using KVXUninstaller.exe in current path instead "
                      "of extracting from resource"));
   EXPECT_EQ(sim.files.ReadText(u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe"), "MZtest");
-  EXPECT_EQ(context.items.install_items[0].source_path, kTempUninstaller);
+  const text::Text& copy = context.items.install_items[0].source_path;
+  EXPECT_EQ(copy, context.settings.UninstallerTempCopy);
+  EXPECT_TRUE(text::StartsWith(copy, text::Text(kTemp) + u"\\KVXRUN")) << text::ToUtf8(copy);
+  EXPECT_TRUE(text::EndsWith(copy, u"\\S-Uninstall-Tool.exe")) << text::ToUtf8(copy);
   EXPECT_EQ(context.records.UninstallerPath, u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe");
 }
 
@@ -274,14 +282,37 @@ TEST_F(SequenceTest, ALooseUninstallerBesideAnEngineCarryingItsDefinitionIsIgnor
   EXPECT_EQ(sim.files.ReadText(u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe"), "MZun");
 }
 
+TEST_F(SequenceTest, APlantedHeldOpenTempCopyIsNotInstalled) {
+  sim.files.WriteFile(kSharedTempUninstaller, "MZplanted");
+  sim.files.LockFile(kSharedTempUninstaller);
+  EXPECT_EQ(Install(), std::nullopt);
+  EXPECT_EQ(sim.files.ReadText(u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe"), "MZun");
+  EXPECT_EQ(sim.files.ReadText(kSharedTempUninstaller), "MZplanted");
+}
+
+TEST_F(SequenceTest, ATempCopyChangedBeforeTheFilePhaseStopsTheInstall) {
+  sim.ui.on_pump = [this] {
+    const text::Text& copy = context.settings.UninstallerTempCopy;
+    if (!copy.empty() && sim.files.ReadText(copy) == "MZun") sim.files.WriteFile(copy, "MZxx");
+  };
+  EXPECT_EQ(Install(), ExitCode::kInstallFolderError);
+  EXPECT_FALSE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe"));
+  EXPECT_FALSE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\app.exe"));
+}
+
+TEST_F(SequenceTest, AnUninstallerCopyThatCannotBeWrittenInFullStopsTheInstall) {
+  // The program is larger than what is left on the temp folder's drive.
+  sim.system.rc_data[5] = std::vector<uint8_t>(2 << 20, 'u');
+  sim.files.SetCapacity(u"C:", 1 << 20);
+  EXPECT_EQ(Install(), ExitCode::kInstallFolderError);
+  EXPECT_TRUE(Logged(kUninstallerMissingLine));
+  EXPECT_FALSE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\Uninstall-Tool.exe"));
+}
+
 TEST_F(SequenceTest, MissingUninstallerStopsTheInstallWithCode28) {
   sim.system.rc_data.erase(5);
   EXPECT_EQ(Install(), ExitCode::kInstallFolderError);
-  EXPECT_TRUE(Logged(
-      " - ERROR: The uninstaller could not be located to be written for the install. The install "
-      "cannot continue. This is potentially a sign that some security software has incorrectly "
-      "blocked the uninstaller - you may wish to try disabling any such software and then trying "
-      "to install again."));
+  EXPECT_TRUE(Logged(kUninstallerMissingLine));
   EXPECT_FALSE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\app.exe"));
   EXPECT_TRUE(sim.files.Exists(text::Text(kTemp) + u"\\kvxreturnerror.dat"));
 }
@@ -297,7 +328,8 @@ TEST_F(SequenceTest, RefusedFolderEndsTheSequenceForAnotherChoice) {
   EXPECT_FALSE(s.InstallInProgress);
   EXPECT_FALSE(s.FileCopyAborted);
   EXPECT_EQ(s.ExitCode, ExitCode::kFilesExistInFolder);
-  EXPECT_FALSE(sim.files.Exists(kTempUninstaller));
+  ASSERT_FALSE(s.UninstallerTempCopy.empty());
+  EXPECT_FALSE(sim.files.Exists(s.UninstallerTempCopy));
   EXPECT_FALSE(sim.files.Exists(u"D:\\Dist\\Install Log-Tool.txt")) << "interactive: discarded";
   EXPECT_FALSE(sim.files.Exists(u"C:\\Program Files\\Tool 2.0\\KVXun.dat"));
 }

@@ -264,11 +264,15 @@ TEST_F(RollbackTest, ProgramFolderGoesOnlyWhenThisRunCreatedIt) {
 
 TEST_F(RollbackTest, TempFilesOfTheRunAreDeleted) {
   context.settings.UNINSTALLERNAME = u"Uninstall-Acme.exe";
-  const Text files[] = {In(kTemp, u"S-Uninstall-Acme.exe"), In(kTemp, u"KVXTEMP.GIF"),
-                        In(kTemp, u"KVXIU.EXE"), In(kTemp, u"KVX-SetACL.exe")};
-  for (const auto& file : files) Write(file, "x");
+  const Text files[] = {In(kTemp, u"KVXTEMP.GIF"), In(kTemp, u"KVX-SetACL.exe"),
+                        PlaceRunProgram(context, u"S-Uninstall-Acme.exe", {'M', 'Z'}),
+                        PlaceRunProgram(context, kUpdateModuleName, {'M', 'Z'})};
+  for (const auto& file : files) {
+    if (!Exists(file)) Write(file, "x");
+  }
   install::RollbackInstall(context);
   for (const auto& file : files) EXPECT_FALSE(Exists(file)) << text::ToUtf8(file);
+  EXPECT_FALSE(Exists(files[2].substr(0, files[2].rfind(u'\\')))) << "the run's own folder";
 }
 
 TEST_F(RollbackTest, UnreversedUpgradeDataOfThisProductIsReported) {

@@ -174,26 +174,29 @@ TEST_F(RunProgramTest, OldUninstallerRunMakesOneProgressStep) {
 
 // --- self-extracting packages ---
 
-constexpr char16_t kExtracted[] = u"C:\\Temp\\KVXTFT1-2";
-
 class SilentPackageTest : public RunProgramTest {
  protected:
-  SilentPackageTest() {
-    sim.files.MakeFolder(u"C:\\Temp\\KVXTFT1-1");  // taken by an earlier run
-    sim.processes.AddProgram(Text(kExtracted) + u"\\setup.exe", 3010, [this] {
-      config_ = sim.files.ReadText(Text(kExtracted) + u"\\config.xml");
+  SilentPackageTest() : extracted_(RunTempFolder(context) + u"\\KVXTFT1-1") {
+    // The shared temp folder's first extraction name, with a setup someone put there.
+    AddProgram(u"C:\\Temp\\KVXTFT1-1\\setup.exe", 0, [this] { planted_ran_ = true; });
+    sim.processes.AddProgram(extracted_ + u"\\setup.exe", 3010, [this] {
+      config_ = sim.files.ReadText(extracted_ + u"\\config.xml");
     });
   }
 
   void AddPackage(bool with_setup) {
     AddProgram(u"C:\\Dist\\office.exe", 0, [this, with_setup] {
-      sim.files.MakeFolder(kExtracted);
-      sim.files.WriteFile(Text(kExtracted) + (with_setup ? u"\\setup.exe" : u"\\readme.txt"),
-                          "x");
+      sim.files.MakeFolder(extracted_);
+      sim.files.WriteFile(extracted_ + (with_setup ? u"\\setup.exe" : u"\\readme.txt"), "x");
     });
   }
+  Text ExtractCommand() const {
+    return u"\"C:\\Dist\\office.exe\" /extract:\"" + extracted_ + u"\" /quiet";
+  }
 
+  const Text extracted_;
   std::string config_;
+  bool planted_ran_ = false;
 };
 
 TEST_F(SilentPackageTest, ExtractsRunsQuietSetupAndRemovesTheFolder) {
@@ -201,13 +204,13 @@ TEST_F(SilentPackageTest, ExtractsRunsQuietSetupAndRemovesTheFolder) {
   ASSERT_TRUE(RunProgramEx(context, Options(u"C:\\Dist\\office.exe *MS-SFX-SILENT*", true)));
   const auto& starts = sim.processes.starts();
   ASSERT_EQ(starts.size(), 2u);
-  EXPECT_EQ(starts[0].command_line,
-            u"\"C:\\Dist\\office.exe\" /extract:\"C:\\Temp\\KVXTFT1-2\" /quiet");
+  EXPECT_TRUE(text::StartsWith(extracted_, u"C:\\Temp\\KVXRUN")) << text::ToUtf8(extracted_);
+  EXPECT_EQ(starts[0].command_line, ExtractCommand());
   EXPECT_EQ(starts[0].start.show, 0);
   EXPECT_TRUE(starts[0].start.wait);
-  EXPECT_EQ(starts[1].start.file, u"C:\\Temp\\KVXTFT1-2\\setup.exe");
+  EXPECT_EQ(starts[1].start.file, extracted_ + u"\\setup.exe");
   EXPECT_EQ(starts[1].start.arguments, u"/config config.xml");
-  EXPECT_EQ(starts[1].start.folder, kExtracted);
+  EXPECT_EQ(starts[1].start.folder, extracted_);
   EXPECT_EQ(config_,
             "<Configuration Product=\"*\">\r\n"
             "<Display Level=\"none\" CompletionNotice=\"no\" SuppressModal=\"yes\" "
@@ -215,8 +218,9 @@ TEST_F(SilentPackageTest, ExtractsRunsQuietSetupAndRemovesTheFolder) {
             "<Setting Id=\"SETUP_REBOOT\" Value=\"NEVER\" />\r\n"
             "</Configuration>\r\n");
   EXPECT_EQ(context.settings.LastExitCode, 3010u);
-  EXPECT_FALSE(sim.files.Exists(kExtracted));
-  EXPECT_TRUE(sim.files.Exists(u"C:\\Temp\\KVXTFT1-1"));
+  EXPECT_FALSE(sim.files.Exists(extracted_));
+  EXPECT_FALSE(planted_ran_);
+  EXPECT_TRUE(sim.files.Exists(u"C:\\Temp\\KVXTFT1-1\\setup.exe"));
 }
 
 TEST_F(SilentPackageTest, MarkerInTheArgumentsNamesTheWholeProgram) {
@@ -224,17 +228,16 @@ TEST_F(SilentPackageTest, MarkerInTheArgumentsNamesTheWholeProgram) {
   auto options = Options(u"C:\\Dist\\office.exe", true);
   options.arguments = u"*ms-sfx-silent*";
   ASSERT_TRUE(RunProgramEx(context, options));
-  EXPECT_EQ(sim.processes.starts()[0].command_line,
-            u"\"C:\\Dist\\office.exe\" /extract:\"C:\\Temp\\KVXTFT1-2\" /quiet");
+  EXPECT_EQ(sim.processes.starts()[0].command_line, ExtractCommand());
 }
 
 TEST_F(SilentPackageTest, FailedExtractionLeavesNoFolder) {
   EXPECT_FALSE(RunProgramEx(context, Options(u"C:\\Dist\\office.exe *MS-SFX-SILENT*", true)));
-  EXPECT_FALSE(sim.files.Exists(kExtracted));
+  EXPECT_FALSE(sim.files.Exists(extracted_));
 
   AddPackage(false);  // extracts, but without setup.exe
   EXPECT_FALSE(RunProgramEx(context, Options(u"C:\\Dist\\office.exe *MS-SFX-SILENT*", true)));
-  EXPECT_FALSE(sim.files.Exists(kExtracted));
+  EXPECT_FALSE(sim.files.Exists(extracted_));
   EXPECT_EQ(sim.processes.starts().size(), 2u);  // the two extraction attempts only
 }
 

@@ -78,16 +78,22 @@ TEST_F(InstallLogTest, ClosingMarksOnlyALogInTheInstallationFolderReadOnly) {
 
 TEST_F(InstallLogTest, ClosingRemovesTheRunsHelperFilesFromTemp) {
   context.settings.UNINSTALLERNAME = u"Uninstall-Acme.exe";
-  for (auto name : {u"KVXIU.EXE", u"KVXTEMP.GIF", u"S-Uninstall-Acme.exe", u"kvxun-if.dat"}) {
+  for (auto name : {u"KVXTEMP.GIF", u"kvxun-if.dat"}) fs().WriteFile(In(kTemp, name), "x");
+  // The run's programs are in its own folder; files of their names in the
+  // shared temp folder are not the run's.
+  const text::Text module = PlaceRunProgram(context, u"KVXIU.exe", {'M', 'Z'});
+  for (auto name : {u"keep.dat", u"KVXIU.EXE", u"S-Uninstall-Acme.exe"}) {
     fs().WriteFile(In(kTemp, name), "x");
   }
-  fs().WriteFile(In(kTemp, u"keep.dat"), "x");
   Create();
   context.log.CloseInstallLog();
-  for (auto name : {u"KVXIU.EXE", u"KVXTEMP.GIF", u"S-Uninstall-Acme.exe", u"kvxun-if.dat"}) {
+  for (auto name : {u"KVXTEMP.GIF", u"kvxun-if.dat"}) {
     EXPECT_FALSE(fs().Exists(In(kTemp, name))) << text::ToUtf8(name);
   }
-  EXPECT_TRUE(fs().Exists(In(kTemp, u"keep.dat")));
+  EXPECT_FALSE(fs().Exists(module.substr(0, module.rfind(u'\\'))));
+  for (auto name : {u"keep.dat", u"KVXIU.EXE", u"S-Uninstall-Acme.exe"}) {
+    EXPECT_TRUE(fs().Exists(In(kTemp, name))) << text::ToUtf8(name);
+  }
 }
 
 TEST_F(InstallLogTest, EarlyFailureWritesTheHeaderAndTheLineThenCloses) {

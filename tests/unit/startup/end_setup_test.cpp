@@ -28,11 +28,13 @@ class EndSetupTest : public StartupTest {
 
 TEST_F(EndSetupTest, RemovesEveryTemporaryFileOfTheRunAndKeepsOthers) {
   const std::u16string run_files[] = {u"KVXTICA5.GIF",   u"KVXAnimSupport.exe",
-                                      u"KVXIU.EXE",      u"KVXTEMP.GIF",
-                                      u"S-Uninstall-DemoApp.exe", u"KVX-SetACL.exe",
+                                      u"KVXTEMP.GIF",    u"KVX-SetACL.exe",
                                       u"kvxun-if.dat",   u"kvxun-cf.dat",
                                       u"kvxiuinterproc.dat"};
   for (const auto& name : run_files) sim.files.WriteFile(Temp(name), "x");
+  const std::u16string module = PlaceRunProgram(*context, u"KVXIU.exe", {'M', 'Z'});
+  const std::u16string uninstaller =
+      PlaceRunProgram(*context, u"S-Uninstall-DemoApp.exe", {'M', 'Z'});
   sim.files.WriteFile(Temp(u"keep.txt"), "x");
   sim.files.WriteFile(u"C:\\Users\\Std\\Temp\\KVX-SetACL.exe", "x");
   context->settings.UNINSTALLERNAME = u"Uninstall-DemoApp.exe";
@@ -41,6 +43,9 @@ TEST_F(EndSetupTest, RemovesEveryTemporaryFileOfTheRunAndKeepsOthers) {
 
   EXPECT_EQ(End(), ExitCode::kCancelled);
   for (const auto& name : run_files) EXPECT_FALSE(sim.files.Exists(Temp(name))) << text::ToUtf8(name);
+  for (const auto& program : {module, uninstaller}) {
+    EXPECT_FALSE(sim.files.Exists(program.substr(0, program.rfind(u'\\')))) << text::ToUtf8(program);
+  }
   EXPECT_TRUE(sim.files.Exists(Temp(u"keep.txt")));
   EXPECT_FALSE(sim.files.Exists(u"C:\\Users\\Std\\Temp\\KVX-SetACL.exe"));
 }

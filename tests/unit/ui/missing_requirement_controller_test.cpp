@@ -51,8 +51,7 @@ class MissingRequirementControllerTest : public PrerequisiteTest {
     web.browser = u"C:\\Browser\\browser.exe";
   }
   void AddModule(std::function<void()> effect = {}) {
-    sim.files.WriteFile(std::u16string(kPrerequisiteTemp) + u"\\KVXIU.exe", "x");
-    sim.processes.AddProgram(std::u16string(kPrerequisiteTemp) + u"\\KVXIU.exe", 0, std::move(effect));
+    sim.processes.AddProgram(PlaceUpdateModule(), 0, std::move(effect));
   }
   void ConnectLan() {
     web.connected = true;
@@ -102,7 +101,7 @@ TEST_F(MissingRequirementControllerTest, DownloadActionDependsOnModuleAndConnect
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action * 100 + c.module * 10 + c.connected);
-    sim.files.DeleteFile(std::u16string(kPrerequisiteTemp) + u"\\KVXIU.exe");
+    RemoveRunTempFolder(context);
     if (c.module) AddModule();
     web.connected = c.connected;
     web.connection_flags = c.flags;
@@ -110,6 +109,18 @@ TEST_F(MissingRequirementControllerTest, DownloadActionDependsOnModuleAndConnect
     MissingRequirementController controller(context, data, &view);
     EXPECT_EQ(controller.action(), c.shown);
   }
+}
+
+TEST_F(MissingRequirementControllerTest, AnUpdateModuleChangedSinceStartUpIsNotOffered) {
+  const std::u16string module = PlaceUpdateModule();
+  sim.processes.AddProgram(module, 0);
+  sim.files.WriteFile(module, "MX");  // the same size, other bytes
+  // A file of its name in the shared temp folder is anyone's.
+  sim.files.WriteFile(std::u16string(kPrerequisiteTemp) + u"\\KVXIU.exe", "MZ");
+  ConnectLan();
+  data.action = 3;
+  MissingRequirementController controller(context, data, &view);
+  EXPECT_EQ(controller.action(), 2) << "the web page instead of the download";
 }
 
 TEST_F(MissingRequirementControllerTest, ScreenTextsPerAction) {
@@ -226,7 +237,7 @@ TEST_F(MissingRequirementControllerTest, DownloadThatDoesNotHelpEndsWith18) {
 }
 
 TEST_F(MissingRequirementControllerTest, DownloaderThatCannotStartEndsWith17) {
-  sim.files.WriteFile(std::u16string(kPrerequisiteTemp) + u"\\KVXIU.exe", "x");  // present, not startable
+  PlaceUpdateModule();  // present, not startable
   context.language.english_in_use = true;
   EXPECT_EQ(Press(MissingRequirementButton::kDownloadInstall, 3), ExitCode::kComponentMissing);
   EXPECT_EQ(sim.ui.shown.back().message,

@@ -1,0 +1,209 @@
+#include "core/run_temp_folder.h"
+
+#include "core/engine_context.h"
+#include "core/errors.h"
+#include "fileio/file_layer_internal.h"
+
+namespace kvx {
+namespace {
+
+using text::Text;
+using text::TextView;
+using platform::WinError;
+using fileio::internal::FileOp;
+namespace we = platform::win_error;
+namespace fa = platform::file_attribute;
+
+constexpr int kFolderTries = 16;
+constexpr uint32_t kChunk = 64 * 1024;
+
+Text RandomName(EngineContext& context) {
+  uint8_t bytes[8];
+  for (int i = 0; i < 8; i += 4) {
+    const uint32_t value = context.platform.clock.Random();
+    for (int j = 0; j < 4; ++j) bytes[i + j] = static_cast<uint8_t>(value >> (8 * j));
+  }
+  return kRunFolderPrefix + text::HexBytes(bytes, sizeof bytes);
+}
+
+Text FileNameOf(TextView path) {
+  const size_t slash = path.rfind(u'\\');
+  return Text(slash == TextView::npos ? path : path.substr(slash + 1));
+}
+
+const WrittenProgram* Recorded(const EngineContext& context, TextView path) {
+  for (const WrittenProgram& program : context.run_temp.programs) {
+    if (text::EqualsNoCase(program.path, path)) return &program;
+  }
+  return nullptr;
+}
+
+// The whole file, refused when it is not a plain file (a link or junction
+// put in its place) or larger than what was written.
+bool ReadPlainFile(platform::FileSystem& fs, TextView path, uint64_t limit, uint64_t& size,
+                   Sha256Digest& digest) {
+  uint32_t attributes = 0;
+  if (fs.GetAttributesEx(path, attributes, size) != 0) return false;
+  if (attributes & (fa::kDirectory | fa::kReparsePoint)) return false;
+  if (size != limit) return false;
+  platform::FileHandle handle = platform::kNoFile;
+  if (fs.Open(path, platform::FileAccess::kRead, platform::FileCreation::kOpenExisting, true,
+              handle) != 0) {
+    return false;
+  }
+  Sha256 hash;
+  std::vector<uint8_t> buffer(kChunk);
+  uint64_t total = 0;
+  bool ok = true;
+  for (;;) {
+    uint32_t read = 0;
+    if (fs.Read(handle, buffer.data(), kChunk, read) != 0) {
+      ok = false;
+      break;
+    }
+    if (read == 0) break;
+    total += read;
+    if (total > limit) {
+      ok = false;
+      break;
+    }
+    hash.Add(buffer.data(), read);
+  }
+  fs.Close(handle);
+  size = total;
+  digest = hash.Finish();
+  return ok;
+}
+
+// The folder must still be the one made: a link or junction put in its
+// place would lead the write elsewhere.
+void RequirePlainFolder(platform::FileSystem& fs, const Text& folder) {
+  uint32_t attributes = 0;
+  const WinError error = fs.GetAttributes(folder, attributes);
+  if (error != 0) throw fileio::internal::ErrorFor(FileOp::kOpenForBinaryOutput, error);
+  if (!(attributes & fa::kDirectory) || (attributes & fa::kReparsePoint)) {
+    throw fileio::internal::ErrorFor(FileOp::kOpenForBinaryOutput, we::kAccessDenied);
+  }
+}
+
+}  // namespace
+
+Text RunTempFolder(EngineContext& context) {
+  RunTempState& state = context.run_temp;
+  if (!state.folder.empty()) return state.folder;
+  platform::FileSystem& fs = context.files.fs();
+  Text base = context.folders.TempFolder;
+  if (!base.empty() && base.back() == u'\\') base.pop_back();
+  // An elevated run's programs must be out of reach of the user's own
+  // processes, which may write to this temp folder. A token that cannot make
+  // the administrators the owner is no elevated one: its programs run with
+  // no more rights than the user's own processes have.
+  bool for_administrators = true;
+  WinError error = we::kAlreadyExists;
+  for (int attempt = 0; attempt < kFolderTries && error == we::kAlreadyExists; ++attempt) {
+    const Text folder = base + u"\\" + RandomName(context);
+    error = for_administrators ? fs.CreateDirectoryForAdministrators(folder)
+                               : fs.CreateDirectory(folder);
+    if (error == we::kInvalidOwner && for_administrators) {
+      for_administrators = false;
+      error = fs.CreateDirectory(folder);
+    }
+    if (error == 0) {
+      state.folder = folder;
+      return folder;
+    }
+  }
+  throw fileio::internal::ErrorFor(FileOp::kMkDir, error);
+}
+
+
+Text PlaceRunProgram(EngineContext& context, TextView name, const std::vector<uint8_t>& bytes) {
+  const Text folder = RunTempFolder(context);
+  RequirePlainFolder(context.files.fs(), folder);
+  const Text path = folder + u"\\" + Text(name);
+  // A second attempt of the same run (after a refused folder) writes anew.
+  if (Recorded(context, path) != nullptr) {
+    ForgetRunProgram(context, path);
+    context.files.fs().DeleteFile(path);
+  }
+  platform::FileSystem& fs = context.files.fs();
+  platform::FileHandle handle = platform::kNoFile;
+  if (WinError error = fs.Open(path, platform::FileAccess::kWrite,
+                               platform::FileCreation::kCreateNew, true, handle)) {
+    throw fileio::internal::ErrorFor(FileOp::kOpenForBinaryOutput, error);
+  }
+  WinError error = 0;
+  size_t done = 0;
+  while (error == 0 && done < bytes.size()) {
+    const uint32_t count = static_cast<uint32_t>(std::min<size_t>(bytes.size() - done, kChunk));
+    uint32_t written = 0;
+    error = fs.Write(handle, bytes.data() + done, count, written);
+    if (error == 0 && written != count) error = we::kDiskFull;
+    done += written;
+  }
+  if (error == 0) error = fs.Flush(handle);
+  const WinError closed = fs.Close(handle);
+  if (error == 0) error = closed;
+  if (error != 0) {
+    fs.DeleteFile(path);
+    throw FileError(fileio::internal::kPathFileAccessError, u"PlaceRunProgram",
+                    u"Writing " + path + u" failed " + text::FromUInt(error));
+  }
+  context.run_temp.programs.push_back({path, bytes.size(), Sha256Of(bytes.data(), bytes.size())});
+  return path;
+}
+
+Text PlaceRunProgramCopy(EngineContext& context, TextView name, TextView source) {
+  auto& files = context.files;
+  const int slot = files.FreeFileU();
+  if (slot == 0) fileio::internal::RaiseNumber(fileio::internal::kBadFileNumber, u"PlaceRunProgramCopy");
+  std::vector<uint8_t> bytes;
+  files.OpenForBinaryInput(source, slot);
+  try {
+    bytes = files.GetBytesU(slot, 0);
+  } catch (...) {
+    files.CloseU(slot);
+    throw;
+  }
+  files.CloseU(slot);
+  return PlaceRunProgram(context, name, bytes);
+}
+
+Text RunProgramPath(const EngineContext& context, TextView name) {
+  for (const WrittenProgram& program : context.run_temp.programs) {
+    if (text::EqualsNoCase(FileNameOf(program.path), name)) return program.path;
+  }
+  return {};
+}
+
+bool IsRunProgram(const EngineContext& context, TextView path) {
+  return Recorded(context, path) != nullptr;
+}
+
+bool MatchesWrittenProgram(EngineContext& context, TextView written, TextView path) {
+  const WrittenProgram* program = Recorded(context, written);
+  if (program == nullptr) return false;
+  uint64_t size = 0;
+  Sha256Digest digest{};
+  if (!ReadPlainFile(context.files.fs(), path, program->size, size, digest)) return false;
+  return size == program->size && digest == program->digest;
+}
+
+void ForgetRunProgram(EngineContext& context, TextView path) {
+  auto& programs = context.run_temp.programs;
+  for (auto it = programs.begin(); it != programs.end(); ++it) {
+    if (text::EqualsNoCase(it->path, path)) {
+      programs.erase(it);
+      return;
+    }
+  }
+}
+
+void RemoveRunTempFolder(EngineContext& context) {
+  RunTempState& state = context.run_temp;
+  if (state.folder.empty()) return;
+  context.files.DeleteFolderTree(state.folder);
+  state = RunTempState{};
+}
+
+}  // namespace kvx
