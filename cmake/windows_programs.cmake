@@ -39,5 +39,7 @@ include(cmake/uninstaller.cmake)
 include(cmake/setacl.cmake)
 include(cmake/intermediary.cmake)
 include(cmake/stub.cmake)
+# After stub.cmake, whose static zlib it links too.
+include(cmake/kvxpack.cmake)
 include(cmake/artwork.cmake)
 add_subdirectory(examples)

@@ -18,7 +18,8 @@ void Put(uint8_t* bytes, uint64_t value, size_t count) {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension: Windows opens the
+// CON, PRN, AUX, NUL, COM1-9, LPT1-9 (also with the superscript digits ¹ ² ³,
+// which Windows takes for 1 2 3 here), with any extension: Windows opens the
 // device, not a file, whatever folder the name stands in.
 bool IsDeviceName(std::string_view part) {
   const std::string_view stem = part.substr(0, part.find('.'));
@@ -28,8 +29,10 @@ bool IsDeviceName(std::string_view part) {
   static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
   for (std::string_view name : kPlain)
     if (upper == name) return true;
-  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-         upper[3] >= '1' && upper[3] <= '9';
+  if (!upper.starts_with("COM") && !upper.starts_with("LPT")) return false;
+  const std::string_view number = std::string_view(upper).substr(3);
+  return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') ||
+         number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
 bool IsSafePart(std::string_view part) {

@@ -57,7 +57,8 @@ PayloadFiles ListPayload(const fs::path& payload) {
   if (!fs::is_directory(payload, error)) throw BuildError(payload.string() + " is not a folder");
   for (auto it = fs::recursive_directory_iterator(payload, error); !error && it != fs::end(it);
        it.increment(error)) {
-    const fs::path relative = fs::relative(it->path(), payload);
+    // Lexically: fs::relative would follow a link and name its target.
+    const fs::path relative = it->path().lexically_relative(payload);
     if (it->is_symlink()) {
       listed.notes.push_back("left out " + relative.string() + ": a link, not a file");
       if (it->is_directory()) it.disable_recursion_pending();

@@ -19,6 +19,7 @@ namespace kvx::packager {
 namespace fs = std::filesystem;
 namespace {
 
+#ifndef _WIN32
 std::optional<long long> SigningTime(const SigningRequest& signing) {
   if (signing.time) return signing.time;
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
@@ -34,7 +35,6 @@ std::string ReadText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-#ifndef _WIN32
 // Runs osslsigncode with the password on its standard input; its messages go
 // to a file read back for the error text.
 int RunSigner(std::vector<std::string> arguments, const std::string& password, const fs::path& messages) {

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "definition/definition_container.h"
 #include "packager/build_distribution.h"
 #include "packager/lint.h"
@@ -22,15 +24,21 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// Arguments arrive as UTF-8 (on Windows the entry point converts them), while
+// a path made from a plain char string reads it in the ANSI code page there.
+std::filesystem::path Utf8Path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 bool ReadBytes(const std::string& path, Bytes& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Utf8Path(path), std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
 
 bool WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(Utf8Path(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
@@ -55,7 +63,7 @@ int Fail(const std::string& message) {
 
 // The engine beside kvxpack (an installed tool kit), else the one the build made.
 std::filesystem::path DefaultEngine(const char* program) {
-  const auto beside = std::filesystem::path(program).parent_path() / "Setup.exe";
+  const auto beside = Utf8Path(program).parent_path() / "Setup.exe";
   std::error_code error;
   if (std::filesystem::exists(beside, error)) return beside;
 #ifdef KVX_DEFAULT_ENGINE
@@ -84,7 +92,7 @@ int Lint(int argc, char** argv) {
 int Build(int argc, char** argv) {
   if (argc < 3) return Usage();
   kvx::packager::BuildRequest request;
-  request.definition = argv[2];
+  request.definition = Utf8Path(argv[2]);
   request.engine = DefaultEngine(argv[0]);
   for (int i = 3; i < argc; ++i) {
     const std::string option = argv[i];
@@ -93,12 +101,12 @@ int Build(int argc, char** argv) {
       continue;
     }
     if (i + 1 >= argc) return Usage();
-    if (option == "--payload") request.payload = argv[++i];
-    else if (option == "--out") request.out = argv[++i];
-    else if (option == "--engine") request.engine = argv[++i];
-    else if (option == "--stub") request.stub = argv[++i];
-    else if (option == "--sign") request.signing.pfx = argv[++i];
-    else if (option == "--sign-pass-file") request.signing.password_file = argv[++i];
+    if (option == "--payload") request.payload = Utf8Path(argv[++i]);
+    else if (option == "--out") request.out = Utf8Path(argv[++i]);
+    else if (option == "--engine") request.engine = Utf8Path(argv[++i]);
+    else if (option == "--stub") request.stub = Utf8Path(argv[++i]);
+    else if (option == "--sign") request.signing.pfx = Utf8Path(argv[++i]);
+    else if (option == "--sign-pass-file") request.signing.password_file = Utf8Path(argv[++i]);
     else if (option == "--sign-time") request.signing.time = std::atoll(argv[++i]);
     else return Usage();
   }
@@ -120,9 +128,7 @@ int Build(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "build") return Build(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "lint") return Lint(argc, argv);
   if (argc != 4) return Usage();
@@ -143,3 +149,20 @@ int main(int argc, char** argv) {
   if (!WriteBytes(argv[3], output)) return Fail(std::string("cannot write ") + argv[3]);
   return 0;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows gives the arguments as UTF-16, whatever the ANSI code page cannot hold.
+int wmain(int argc, wchar_t** wide) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i)
+    arguments.push_back(kvx::text::ToUtf8(std::u16string(wide[i], wide[i] + std::wcslen(wide[i]))));
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return Run(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return Run(argc, argv); }
+#endif

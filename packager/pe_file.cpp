@@ -53,6 +53,39 @@ void ReadOptionalHeader(const Bytes& bytes, uint16_t optional_size, PeLayout& la
   }
 }
 
+uint64_t AlignUp64(uint64_t value, uint32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+
+// Windows loads only images whose headers hold the section table and whose
+// sections lie after the headers, in the file and in memory, in memory in
+// ascending order, each after the one before and aligned. Rewriting such a
+// file, with sections that do not share data, cannot cut into its headers or
+// another section, and a section added after the others cannot overlap one
+// nor wrap around the address space.
+void RequireSectionsInOrder(const PeLayout& layout) {
+  Require(layout.size_of_headers >= layout.SectionTableEnd(), "the headers' stated size leaves out the section table");
+  uint64_t next = AlignUp64(layout.size_of_headers, layout.section_alignment);
+  for (const Section& section : layout.sections) {
+    Require(section.raw_size == 0 || section.raw_offset >= layout.size_of_headers,
+            "a section's data overlaps the headers");
+    Require(section.virtual_address >= next && section.virtual_address % layout.section_alignment == 0,
+            "the sections overlap or are out of order in memory");
+    next = AlignUp64(uint64_t{section.virtual_address} + std::max(section.virtual_size, section.raw_size),
+                     layout.section_alignment);
+  }
+  Require(next <= UINT32_MAX, "the sections reach beyond the 32-bit address space");
+  // Data two sections share would be cut when one of them is rewritten.
+  for (size_t i = 0; i < layout.sections.size(); ++i) {
+    const Section& a = layout.sections[i];
+    for (size_t j = i + 1; j < layout.sections.size(); ++j) {
+      const Section& b = layout.sections[j];
+      if (a.raw_size == 0 || b.raw_size == 0) continue;
+      Require(uint64_t{a.raw_offset} + a.raw_size <= b.raw_offset ||
+                  uint64_t{b.raw_offset} + b.raw_size <= a.raw_offset,
+              "two sections share data in the file");
+    }
+  }
+}
+
 }  // namespace
 
 uint16_t Read16(const Bytes& bytes, size_t offset) {
@@ -122,8 +155,10 @@ PeLayout ReadPeLayout(const Bytes& bytes, uint64_t file_size) {
   const size_t table = layout.optional_offset + optional_size;
   Require(table + size_t{section_count} * kSectionHeaderSize <= bytes.size(),
           "the section table lies beyond the end of the file");
+  Require(layout.size_of_headers <= file_size, "the headers' stated size lies beyond the end of the file");
   for (size_t i = 0; i < section_count; ++i)
     layout.sections.push_back(ReadSection(bytes, table + i * kSectionHeaderSize, file_size));
+  RequireSectionsInOrder(layout);
   return layout;
 }
 

@@ -103,8 +103,11 @@ class SectionRewriter {
 
   void ReplaceInPlace(Section& resource) {
     std::vector<Bytes> moved_data;
-    for (const Section* section : moved_)
-      moved_data.emplace_back(input_.begin() + section->raw_offset, input_.begin() + RawEnd(*section));
+    for (const Section* section : moved_) {
+      // A section without data in the file may name any offset.
+      if (section->raw_size == 0) moved_data.emplace_back();
+      else moved_data.emplace_back(input_.begin() + section->raw_offset, input_.begin() + RawEnd(*section));
+    }
     const Bytes tree = BuildResourceSection(resources_, resource.virtual_address);
     file_.resize(resource.raw_offset);
     Append(resource, tree);
@@ -128,6 +131,8 @@ class SectionRewriter {
     section.raw_offset = static_cast<uint32_t>(file_.size());
     section.raw_size = static_cast<uint32_t>(padded.size());
     section.virtual_size = virtual_size != 0 ? virtual_size : static_cast<uint32_t>(data.size());
+    if (uint64_t{section.virtual_address} + section.virtual_size + layout_.section_alignment > UINT32_MAX)
+      throw PeError("no room in the 32-bit address space for the resources");
     file_.insert(file_.end(), padded.begin(), padded.end());
     WriteSectionHeader(file_, section);
   }
@@ -139,7 +144,8 @@ class SectionRewriter {
       if (section.raw_size != 0) first_data = std::min<size_t>(first_data, section.raw_offset);
     if (header + kSectionHeaderSize > first_data)
       throw PeError("no room in the file's headers for another section");
-    uint32_t end = 0;
+    // After the headers in memory too, also in a file without sections.
+    uint32_t end = layout_.size_of_headers;
     for (const Section& section : layout_.sections)
       end = std::max(end, section.virtual_address + std::max(section.virtual_size, section.raw_size));
     Section added;

@@ -1,6 +1,7 @@
 #include "platform/sim/sim_file_system.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace kvx::sim {
 
@@ -420,21 +421,21 @@ WinError SimFileSystem::GetDiskFreeSpace(TextView path, platform::DiskSpace& spa
 // Wow64DisableWow64FsRedirection and its revert act on the calling thread only.
 WinError SimFileSystem::DisableRedirection() {
   if (!windows_64_) return kInvalidFunction;
-  std::lock_guard<std::mutex> lock(redirection_mutex_);
-  redirection_off_.insert(std::this_thread::get_id());
+  std::lock_guard<SpinLock> lock(redirection_lock_);
+  redirection_off_.insert(CurrentThreadTag());
   return we::kSuccess;
 }
 
 WinError SimFileSystem::RevertRedirection() {
   if (!windows_64_) return kInvalidFunction;
-  std::lock_guard<std::mutex> lock(redirection_mutex_);
-  redirection_off_.erase(std::this_thread::get_id());
+  std::lock_guard<SpinLock> lock(redirection_lock_);
+  redirection_off_.erase(CurrentThreadTag());
   return we::kSuccess;
 }
 
 bool SimFileSystem::redirection_disabled() const {
-  std::lock_guard<std::mutex> lock(redirection_mutex_);
-  return redirection_off_.count(std::this_thread::get_id()) != 0;
+  std::lock_guard<SpinLock> lock(redirection_lock_);
+  return redirection_off_.count(CurrentThreadTag()) != 0;
 }
 
 }  // namespace kvx::sim

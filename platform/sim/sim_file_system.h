@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,12 +14,12 @@
 #include <vector>
 
 #include <functional>
-#include <thread>
 
 #include "platform/file_system.h"
 #include "platform/shell.h"
 #include "platform/sim/sim_caller.h"
 #include "platform/sim/sim_path.h"
+#include "platform/sim/sim_thread_lock.h"
 
 namespace kvx::sim {
 
@@ -228,8 +227,8 @@ class SimFileSystem : public platform::FileSystem {
   bool windows_64_ = true;
   // Threads that turned redirection off: the switch is per thread, as the
   // engine may work on files from more than one.
-  mutable std::mutex redirection_mutex_;
-  std::set<std::thread::id> redirection_off_;
+  mutable SpinLock redirection_lock_;
+  std::set<ThreadTag> redirection_off_;
   std::map<ImageId, Node*> images_;
   ImageId next_image_ = 1;
   std::set<Text> locked_;

@@ -138,12 +138,14 @@ TEST(ArchiveTest, ADuplicateNameFailsTheExtraction) {
 }
 
 TEST(ArchivePathTest, OnlyPlacesInsideTheFolderAreAccepted) {
-  for (const char* safe : {"Setup.exe", "data/a.txt", "a b/c d.txt", "x/y/z/w.dat", "console/file", "COM0", "LPT10"}) {
+  for (const char* safe : {"Setup.exe", "data/a.txt", "a b/c d.txt", "x/y/z/w.dat", "console/file", "COM0", "LPT10",
+                           "COM\u00b4", "\u00e4/\u00fc.txt"}) {
     EXPECT_TRUE(IsSafeArchivePath(safe)) << safe;
   }
   for (const char* unsafe : {"", "/abs", "a//b", "a/", "..", "../x", "a/../b", "./a", "C:/x", "c:x",
                              "a\\b", "file.txt:stream", "trailing.", "trailing ", "CON", "nul.txt",
-                             "sub/Aux", "con.d/file", "com1.log", "LPT9", "a\tb", "what?", "star*"}) {
+                             "sub/Aux", "con.d/file", "com1.log", "LPT9", "a\tb", "what?", "star*",
+                             "COM\u00b9", "lpt\u00b3.txt", "x/Com\u00b2"}) {
     EXPECT_FALSE(IsSafeArchivePath(unsafe)) << unsafe;
   }
   EXPECT_FALSE(IsSafeArchivePath(std::string(241, 'a')));

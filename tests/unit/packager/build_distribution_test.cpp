@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -102,6 +103,16 @@ TEST_F(BuildDistributionTest, TheEngineCarriesTheDefinitionAndThePayloadLiesBesi
   const BuildRequest again{root_ / "KVXset.dat", root_ / "payload", root_ / "out2", root_ / "Setup.exe"};
   BuildDistribution(again);
   EXPECT_EQ(Read(root_ / "out2" / "Setup.exe"), engine);
+}
+
+// A link is left out under its own name; the file it points to is copied.
+TEST_F(BuildDistributionTest, ALinkInThePayloadIsLeftOutByItsOwnName) {
+  fs::create_symlink("app.exe", root_ / "payload" / "shortcut.exe");
+  const auto notes = BuildDistribution(Request());
+  EXPECT_NE(std::find(notes.begin(), notes.end(), "left out shortcut.exe: a link, not a file"), notes.end())
+      << ::testing::PrintToString(notes);
+  EXPECT_FALSE(fs::exists(root_ / "out" / "shortcut.exe"));
+  EXPECT_EQ(Read(root_ / "out" / "app.exe"), Utf8("MZ app"));
 }
 
 TEST_F(BuildDistributionTest, ABadEngineOrAFullOutputFolderStopsTheBuild) {

@@ -183,6 +183,30 @@ TEST(ResourceWriterTest, DamagedFilesAreRefusedWithAReason) {
   Bytes huge = good;
   testing::Put32At(huge, tree + 0x4C, 0xFFFFFFF0);
   cases.push_back({"data larger than the file", huge});
+  // Files no Windows loader maps; rewriting them put the resources where no
+  // reader finds them, cut into the headers or into another section.
+  const auto section_field = [](size_t section, size_t field) { return kSectionTable + section * 40 + field; };
+  Bytes at_zero = good;
+  testing::Put32At(at_zero, section_field(0, 12), 0);
+  testing::Put32At(at_zero, section_field(1, 12), 0);
+  testing::Put32At(at_zero, kOptionalOffset + 96 + data_directory::kResource * 8, 0x1000);
+  cases.push_back({"sections at address 0, over the headers", at_zero});
+  Bytes backwards = good;
+  testing::Put32At(backwards, section_field(0, 12), 0x3000);
+  cases.push_back({"sections out of order in memory", backwards});
+  Bytes in_headers = good;
+  testing::Put32At(in_headers, section_field(1, 20), 0x100);
+  cases.push_back({"section data inside the headers", in_headers});
+  Bytes shared = good;
+  testing::Put32At(shared, section_field(0, 16), 0x400);  // .text's data runs into .rsrc's
+  cases.push_back({"two sections share file data", shared});
+  Bytes long_headers = good;
+  testing::Put32At(long_headers, kOptionalOffset + 60, 0x7FFFFFFF);
+  cases.push_back({"headers' stated size beyond the file", long_headers});
+  Bytes top = good;
+  testing::Put32At(top, section_field(1, 12), 0xFFFFF000);
+  testing::Put32At(top, kOptionalOffset + 96 + data_directory::kResource * 8, 0xFFFFF000);
+  cases.push_back({"a section at the top of the address space", top});
   for (const Case& c : cases) {
     EXPECT_THROW(
         {
@@ -193,6 +217,31 @@ TEST(ResourceWriterTest, DamagedFilesAreRefusedWithAReason) {
         PeError)
         << c.name;
   }
+}
+
+// Windows maps a section only after the headers, also the first one.
+TEST(ResourceWriterTest, AFileWithoutSectionsGetsItsResourcesAfterTheHeaders) {
+  const Bytes output = WriteResources(SmallPe({}), {RcData(17, Text("d"))});
+  const PeLayout layout = ReadPeLayout(output);
+  ASSERT_EQ(layout.sections.size(), 1u);
+  EXPECT_EQ(layout.sections[0].virtual_address, 0x1000u);
+  const auto resources = ReadResources(output, layout);
+  ASSERT_EQ(resources.size(), 1u);
+  EXPECT_EQ(resources[0].data, Text("d"));
+}
+
+// A section without data in the file may give any file offset: moving the
+// relocations behind the grown resources must not read from there.
+TEST(ResourceWriterTest, RelocationsWithoutFileDataMoveWithoutReadingAnyData) {
+  Bytes input = SmallPe({{".text", Text("code")}, {".rsrc", HandMadeTree()}, {".reloc", {}, 0x10}},
+                        {{data_directory::kResource, 1}, {data_directory::kBaseRelocation, 2}});
+  testing::Put32At(input, kSectionTable + 2 * 40 + 20, 0xFFFFFF00);
+  const Bytes output = WriteResources(input, {RcData(17, Bytes(0x2F00, 1))});
+  const PeLayout layout = ReadPeLayout(output);
+  ASSERT_EQ(layout.sections.size(), 3u);
+  EXPECT_EQ(layout.sections[2].raw_size, 0u);
+  EXPECT_EQ(layout.sections[2].virtual_address, 0x5000u) << "the page after 0x2F58 bytes of tree from 0x2000";
+  EXPECT_EQ(ReadResources(output, layout).size(), 1u);
 }
 
 // Directory entries pointing at the same directory in each of three
