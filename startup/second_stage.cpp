@@ -16,6 +16,7 @@
 #include "core/switches.h"
 #include "core/run_end.h"
 #include "startup/engine_identity.h"
+#include "startup/program_lock.h"
 #include "startup/startup_audio.h"
 #include "ui/lang_text.h"
 
@@ -171,6 +172,7 @@ void InitialLoad(EngineContext& context) {
   install::SetInstallRegistryView(context);
   checks::RememberFirstReadAllowNonAdmin(context);
   checks::EvaluateAccount(context);
+  LockProgram(context);  // the install scope names the lock
   definition::ResolveSystemFolders(context);
   PrepareUpdateModule(context);
   checks::CheckHardware(context);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/engine_context.h"
+#include "core/path_set.h"
 #include "uninstaller/path_safety.h"
 #include "uninstaller/uninstall_data.h"
 
@@ -13,7 +14,7 @@ namespace kvx::uninstaller {
 struct UninstallSession {
   UninstallSession(EngineContext& engine, const UninstallData& file_data, PathSafety& rules);
 
-  // KEEP: paths (upper-cased) are never removed, whatever line names them.
+  // KEEP: paths (without regard to case) are never removed, whatever line names them.
   bool IsKept(TextView path) const;
   // Something the data file names could not be removed or restored.
   void Failed(TextView what);
@@ -39,7 +40,7 @@ struct UninstallSession {
   std::vector<Text> journal;
 
  private:
-  std::vector<Text> kept_;
+  PathSet kept_;
 };
 
 // Deletes one file: kept, missing and unsafe paths are left (true), a file that
