@@ -24,12 +24,10 @@ distribution() {
 }
 
 forget() {
-  local name view
+  local name
   for name in "$NAME" "$OTHER"; do
     rm -rf "${PROGRAM_FILES:?}/$name"
-    for view in 32 64; do
-      wine reg delete "$UNINSTALL_KEY\\$name 1.0" /f "/reg:$view" >/dev/null 2>&1 || true
-    done
+    delete_key_in_both_views "$UNINSTALL_KEY\\$name 1.0"
   done
 }
 
