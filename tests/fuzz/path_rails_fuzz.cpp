@@ -8,12 +8,24 @@
 #include "tests/fuzz/fuzz_text.h"
 #include "uninstaller/path_safety.h"
 
+namespace {
+
+// Made once: the rails only read the file system.
+kvx::sim::SimWindows& Machine() {
+  static kvx::sim::SimWindows* sim = [] {
+    auto* made = new kvx::sim::SimWindows;
+    made->files.WriteFile(u"C:\\Program Files\\Tool\\tool.exe", "MZ");
+    made->files.MakeFolder(u"C:\\Program Files\\Tool\\link");
+    made->files.MakeReparsePoint(u"C:\\Program Files\\Tool\\link");
+    return made;
+  }();
+  return *sim;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kvx::sim::SimWindows sim;
-  sim.files.WriteFile(u"C:\\Program Files\\Tool\\tool.exe", "MZ");
-  sim.files.MakeFolder(u"C:\\Program Files\\Tool\\link");
-  sim.files.MakeReparsePoint(u"C:\\Program Files\\Tool\\link");
-  kvx::uninstaller::PathSafety safety(sim.platform());
+  kvx::uninstaller::PathSafety safety(Machine().platform());
   const kvx::text::Text path = FuzzText(data, size);
   safety.IsProtectedFolder(path);
   safety.MayRemove(path);

@@ -9,10 +9,11 @@
 #include "uninstaller/uninstall_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kvx::sim::SimWindows sim;
+  // Made once: each input only replaces the one file.
+  static kvx::sim::SimWindows* sim = new kvx::sim::SimWindows;
   const kvx::text::Text path = u"C:\\Program Files\\Tool\\KVXun.dat";
-  sim.files.WriteFile(path, std::string(reinterpret_cast<const char*>(data), size));
-  kvx::EngineContext context(sim.platform());
+  sim->files.WriteFile(path, std::string(reinterpret_cast<const char*>(data), size));
+  kvx::EngineContext context(sim->platform());
   try {
     const auto read = kvx::uninstaller::ParseUninstallData(context.files.GetContents(path));
     if (read.data) {
