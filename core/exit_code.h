@@ -44,6 +44,9 @@ enum class ExitCode : uint32_t {
   kFilesExistInFolder = 35,
   kNewerVersionInstalled = 36,
   kRunWithoutElevation = 37,
+  // Another engine is installing the same program; the number is Windows'
+  // ERROR_INSTALL_ALREADY_RUNNING, which deployment tools retry later.
+  kAnotherInstallRunning = 1618,
   kRestartNeeded = 3010,
 };
 

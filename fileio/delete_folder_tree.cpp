@@ -33,18 +33,42 @@ bool FileLayer::RemoveFolderTwice(const Text& folder) {
   return fs_.RemoveDirectory(path) == 0 || fs_.RemoveDirectory(path) == 0;
 }
 
-bool FileLayer::WalkDelete(const Text& folder) {
-  std::vector<platform::FindEntry> entries;
-  fs_.Find(internal::ToLongForm(internal::JoinPath(folder, u"*"), 0), entries);
+// Depth first with an explicit stack; each folder is removed once its
+// entries are gone.
+bool FileLayer::WalkDelete(const Text& root) {
+  struct Frame {
+    Text folder;
+    std::vector<platform::FindEntry> entries;
+    size_t next = 0;
+  };
+  std::vector<Frame> stack;
+  const auto enter = [&](const Text& folder) {
+    Frame frame{folder, {}, 0};
+    fs_.Find(internal::ToLongForm(internal::JoinPath(folder, u"*"), 0), frame.entries);
+    stack.push_back(std::move(frame));
+  };
   bool ok = true;
   size_t examined = 0;
-  for (const platform::FindEntry& entry : entries) {
+  enter(root);
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.entries.size()) {
+      ok = RemoveFolderTwice(frame.folder) && ok;
+      stack.pop_back();
+      continue;
+    }
+    const platform::FindEntry entry = frame.entries[frame.next++];
     if (entry.name == u"." || entry.name == u"..") continue;
     if (++examined % 100 == 0) ui_.PumpMessages();
-    const Text path = internal::JoinPath(folder, entry.name);
+    const Text path = internal::JoinPath(frame.folder, entry.name);
     // A linked folder is removed as a link, never entered.
     if ((entry.attributes & attr::kDirectory) && !(entry.attributes & attr::kReparsePoint)) {
-      ok = WalkDelete(path) && ok;
+      if (stack.size() > internal::kMaxFolderDepth) {
+        LogTooDeep(path);
+        ok = false;
+        continue;
+      }
+      enter(path);  // frame is not used after this
     } else if (entry.attributes & attr::kDirectory) {
       ok = RemoveFolderTwice(path) && ok;
     } else {
@@ -52,7 +76,7 @@ bool FileLayer::WalkDelete(const Text& folder) {
       ok = fs_.DeleteFile(internal::ToLongForm(path, 0)) == 0 && ok;
     }
   }
-  return RemoveFolderTwice(folder) && ok;
+  return ok;
 }
 
 bool FileLayer::DeleteFolderTree(TextView folder, bool remove_all, bool walk_delete) {

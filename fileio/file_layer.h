@@ -155,6 +155,7 @@ class FileLayer {
   bool DeleteFilesIn(const Text& folder, size_t limit);
   bool RemoveFolderTwice(const Text& folder);
   bool WalkDelete(const Text& folder);
+  void LogTooDeep(TextView folder);
 
   platform::FileSystem& fs_;
   platform::System& system_;

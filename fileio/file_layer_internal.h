@@ -62,6 +62,12 @@ Text ConvertBytes(const uint8_t* bytes, size_t count, TextEncoding encoding,
 
 constexpr size_t kLongPathThreshold = 260;
 constexpr size_t kMkDirThreshold = 248;
+// Folder walks go at most this many levels below their starting folder. The
+// walks keep their own stack, so a deeper tree (a planted chain of folders)
+// cannot exhaust the thread's stack; a folder beyond the limit is logged as an
+// error and not entered. Windows' 32,767-character path limit allows about
+// 16,000 levels; no installed program comes near 256.
+constexpr size_t kMaxFolderDepth = 256;
 inline constexpr char16_t kLongPrefix[] = u"\\\\?\\";
 inline constexpr char16_t kLongUncPrefix[] = u"\\\\?\\UNC\\";
 

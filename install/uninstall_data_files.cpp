@@ -2,37 +2,29 @@
 // file, and the KEEP list that keeps paths out of it.
 #include "install/uninstall_data_internal.h"
 #include "log/install_log.h"
+#include "core/path_set.h"
 #include "core/switches.h"
 
 namespace kvx::install {
 namespace {
 
-// The KEEP list upper-cased once, for the many paths a data file lists.
+// The KEEP list folded once, for the many paths a data file lists.
 class KeptFiles {
  public:
-  explicit KeptFiles(EngineContext& context) : context_(context) {
-    for (const auto& entry : context.records.KeepList)
-      kept_.push_back(text::ToUpper(text::Trim(entry)));
-  }
+  explicit KeptFiles(EngineContext& context) : context_(context), kept_(context.records.KeepList) {}
 
   bool Matches(TextView path) const {
-    if (kept_.empty()) return false;
-    const Text wanted = text::ToUpper(text::Trim(path));
-    bool kept = false;
-    for (const auto& entry : kept_) {
-      if (entry != wanted) continue;
-      kept = true;
-      context_.log.LogLine(
-          u" - WARNING: The following file was specified by the creator of this installer to "
-          u"NOT be uninstalled and will not be added to be uninstalled: " +
-          Text(path));
-    }
-    return kept;
+    if (!kept_.Contains(path)) return false;
+    context_.log.LogLine(
+        u" - WARNING: The following file was specified by the creator of this installer to "
+        u"NOT be uninstalled and will not be added to be uninstalled: " +
+        Text(path));
+    return true;
   }
 
  private:
   EngineContext& context_;
-  std::vector<Text> kept_;
+  PathSet kept_;
 };
 
 Text LogCopyPath(EngineContext& context) {

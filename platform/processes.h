@@ -151,6 +151,17 @@ class Processes {
   virtual void CloseNamedMutex(uintptr_t /*handle*/) {}
   // OpenMutexW with SYNCHRONIZE succeeds.
   virtual bool NamedMutexExists(TextView /*name*/) { return false; }
+  // CreateMutexW (not owned initially), then WaitForSingleObject without
+  // waiting: 0 when this thread now owns the mutex (also when its last owner
+  // ended without releasing it), kWaitTimeout while another process or thread
+  // owns it (the handle is closed again), or the error of CreateMutexW: a
+  // backslash after the "Global\" or "Local\" prefix gives 3, a mutex of
+  // another account that this one may not open gives 5. The owned handle is
+  // released when the process ends.
+  virtual WinError TryOwnNamedMutex(TextView /*name*/, uintptr_t& handle) {
+    handle = 0;
+    return win_error::kCallNotImplemented;
+  }
 };
 
 }  // namespace kvx::platform

@@ -29,6 +29,7 @@ constexpr WinError kAlreadyExists = 183;
 constexpr WinError kFilenameTooLong = 206;
 constexpr WinError kDirectory = 267;
 constexpr WinError kMoreData = 234;
+constexpr WinError kWaitTimeout = 258;  // WAIT_TIMEOUT
 constexpr WinError kFailShutdown = 350;  // ERROR_FAIL_SHUTDOWN
 constexpr WinError kResourceNotFound = 1814;
 constexpr WinError kResourceTypeNotFound = 1813;

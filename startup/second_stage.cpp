@@ -17,6 +17,7 @@
 #include "core/run_end.h"
 #include "core/run_temp_folder.h"
 #include "startup/engine_identity.h"
+#include "startup/program_lock.h"
 #include "startup/startup_audio.h"
 #include "ui/lang_text.h"
 
@@ -172,6 +173,7 @@ void InitialLoad(EngineContext& context) {
   install::SetInstallRegistryView(context);
   checks::RememberFirstReadAllowNonAdmin(context);
   checks::EvaluateAccount(context);
+  LockProgram(context);  // the install scope names the lock
   definition::ResolveSystemFolders(context);
   PrepareUpdateModule(context);
   checks::CheckHardware(context);

@@ -1,30 +1,14 @@
 #include "uninstaller/uninstall_session.h"
 
-#include <algorithm>
-
 #include "uninstaller/delete_by_handle.h"
 
 namespace kvx::uninstaller {
 
 UninstallSession::UninstallSession(EngineContext& engine, const UninstallData& file_data,
                                    PathSafety& rules)
-    : context(engine), data(file_data), safety(rules) {
-  for (const Text& path : data.kept) kept_.push_back(text::ToUpper(text::Trim(path)));
-}
+    : context(engine), data(file_data), safety(rules), kept_(data.kept) {}
 
-bool UninstallSession::IsKept(TextView path) const {
-  if (kept_.empty()) return false;
-  const Text wanted = text::ToUpper(text::Trim(path));
-  for (const Text& kept : kept_)
-    if (kept == wanted) return true;
-  return false;
-}
-
-bool UninstallSession::IsRetained(TextView path) const {
-  if (retained_.empty()) return false;
-  const Text wanted = text::ToUpper(text::Trim(path));
-  return std::find(retained_.begin(), retained_.end(), wanted) != retained_.end();
-}
+bool UninstallSession::IsKept(TextView path) const { return kept_.Contains(path); }
 
 void UninstallSession::Failed(TextView what) {
   FailedStep(u" - ERROR: could not remove or restore: " + Text(what));

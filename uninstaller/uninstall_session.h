@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/engine_context.h"
+#include "core/path_set.h"
 #include "uninstaller/path_safety.h"
 #include "uninstaller/uninstall_data.h"
 
@@ -13,7 +14,7 @@ namespace kvx::uninstaller {
 struct UninstallSession {
   UninstallSession(EngineContext& engine, const UninstallData& file_data, PathSafety& rules);
 
-  // KEEP: paths (upper-cased) are never removed, whatever line names them.
+  // KEEP: paths (without regard to case) are never removed, whatever line names them.
   bool IsKept(TextView path) const;
   // Something the data file names could not be removed or restored.
   void Failed(TextView what);
@@ -22,8 +23,8 @@ struct UninstallSession {
   void FailedStep(TextView log_line);
   // A file a failed step needs when the removal is repeated (the saved
   // permissions a restore could not put back): never deleted by this run.
-  void Retain(TextView path) { retained_.push_back(text::ToUpper(text::Trim(path))); }
-  bool IsRetained(TextView path) const;
+  void Retain(TextView path) { retained_.Add(path); }
+  bool IsRetained(TextView path) const { return retained_.Contains(path); }
   void Log(TextView line) {
     journal.emplace_back(line);
     context.log.LogLine(line);
@@ -43,8 +44,8 @@ struct UninstallSession {
   std::vector<Text> journal;
 
  private:
-  std::vector<Text> kept_;
-  std::vector<Text> retained_;
+  PathSet kept_;
+  PathSet retained_;
 };
 
 // Deletes one file: kept, missing and unsafe paths are left (true), a file that

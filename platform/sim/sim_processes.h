@@ -141,6 +141,11 @@ class SimProcesses : public platform::Processes {
   WinError CreateNamedMutex(TextView name, uintptr_t& handle) override;
   void CloseNamedMutex(uintptr_t handle) override;
   bool NamedMutexExists(TextView name) override;
+  WinError TryOwnNamedMutex(TextView name, uintptr_t& handle) override;
+  // Another process (another engine, say) owns the mutex of that name until
+  // the test releases it; an account this one may not open it as refuses (5).
+  void OwnMutexElsewhere(TextView name, bool other_account = false);
+  void ReleaseMutexElsewhere(TextView name);
 
  private:
   // A program file found for a start: its path and its mapped image.
@@ -171,6 +176,7 @@ class SimProcesses : public platform::Processes {
   std::map<uint32_t, uint32_t> integrity_levels_;  // by process id
   std::map<uintptr_t, Text> mutex_handles_;         // open handle -> upper-case name
   uintptr_t next_mutex_handle_ = 0x1000;
+  std::map<Text, bool> mutexes_elsewhere_;  // upper-case name -> of another account
 };
 
 }  // namespace kvx::sim

@@ -41,6 +41,7 @@ class Win32Processes final : public platform::Processes {
   platform::WinError CreateNamedMutex(text::TextView name, uintptr_t& handle) override;
   void CloseNamedMutex(uintptr_t handle) override;
   bool NamedMutexExists(text::TextView name) override;
+  platform::WinError TryOwnNamedMutex(text::TextView name, uintptr_t& handle) override;
 };
 
 }  // namespace kvx::win32

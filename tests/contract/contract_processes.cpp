@@ -93,11 +93,45 @@ void OwnProcessListedAndUnknownIdRefused(CaseContext& c) {
   c.check.Code(processes.TerminateProcessById(0x7FFFFFFC, 0), 87, "terminate an unknown ID");
 }
 
+struct MutexOnThread {
+  platform::Processes* processes;
+  const char16_t* name;
+  uintptr_t handle = 0;
+  WinError result = 0;
+};
+
+void OwnMutexOnThread(void* argument) {
+  auto* work = static_cast<MutexOnThread*>(argument);
+  work->result = work->processes->TryOwnNamedMutex(work->name, work->handle);
+}
+
+// A named mutex is owned by one thread; its owner may take it again, and a
+// thread that ends while owning it leaves it abandoned, to the next taker.
+void NamedMutexOwnership(CaseContext& c) {
+  auto& processes = c.platform.processes;
+  const char16_t* name = u"Local\\KVXContract-mutex-ownership";
+  MutexOnThread other{&processes, name};
+  c.fixture.run_on_thread(OwnMutexOnThread, &other);
+  c.check.Code(other.result, 0, "owned by a thread that then ends");
+  uintptr_t first = 0, second = 0;
+  c.check.Code(processes.TryOwnNamedMutex(name, first), 0, "abandoned: taken over");
+  c.check.True(first != 0, "handle kept");
+  c.check.Code(processes.TryOwnNamedMutex(name, second), 0, "taken again by its owner");
+  c.check.True(processes.NamedMutexExists(name), "exists while owned");
+  for (const uintptr_t handle : {other.handle, first, second}) processes.CloseNamedMutex(handle);
+  c.check.True(!processes.NamedMutexExists(name), "gone with its last handle");
+  uintptr_t refused = 1;
+  c.check.Code(processes.TryOwnNamedMutex(u"Local\\KVXContract\\inner", refused), 3,
+               "a backslash after the namespace");
+  c.check.True(refused == 0, "no handle for a refused name");
+}
+
 constexpr ContractCase kCases[] = {
     {"missing_program_fails", MissingProgramFails},
     {"exit_code_of_waited_program", ExitCodeOfWaitedProgram},
     {"running_program_file_held", RunningProgramFileHeld},
     {"own_process_listed_and_unknown_id_refused", OwnProcessListedAndUnknownIdRefused},
+    {"named_mutex_ownership", NamedMutexOwnership},
 };
 
 }  // namespace

@@ -26,6 +26,15 @@ example_distribution() {
   printf '%s' "$folder"
 }
 
+# delete_key_in_both_views KEY: KEY removed from the 32-bit and the 64-bit
+# registry view, when present.
+delete_key_in_both_views() {
+  local view
+  for view in 32 64; do
+    wine reg delete "$1" /f "/reg:$view" >/dev/null 2>&1 || true
+  done
+}
+
 # The prefix is shared by every test of a run: an earlier test's example
 # install is removed (files, shortcuts, registry in both views) before a test
 # installs it again.

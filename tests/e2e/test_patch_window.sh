@@ -32,12 +32,7 @@ patch_distribution() {
   printf '%s' "$folder"
 }
 
-forget_patch_entry() {
-  local view
-  for view in 32 64; do
-    wine reg delete "$patch_key" /f "/reg:$view" >/dev/null 2>&1 || true
-  done
-}
+forget_patch_entry() { delete_key_in_both_views "$patch_key"; }
 
 remove_example_traces
 forget_patch_entry

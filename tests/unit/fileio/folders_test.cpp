@@ -247,6 +247,45 @@ TEST_F(DeleteTreeTest, ALockedFileFailsTheDeleteAndStays) {
   }
 }
 
+// A chain of folders "d" 300 levels deep below C:\T\chain, with a file at the bottom.
+class DeepTreeTest : public FileLayerTest {
+ protected:
+  DeepTreeTest() {
+    sim.files.MakeFolder(Level(300));
+    sim.files.WriteFile(Level(300) + u"\\bottom.txt", "x");
+  }
+  static Text Level(int depth) {
+    Text path = u"C:\\T\\chain";
+    for (int i = 0; i < depth; ++i) path += u"\\d";
+    return path;
+  }
+  std::vector<std::string> TooDeepLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : logged)
+      if (line.find("levels deep") != std::string::npos) lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST_F(DeepTreeTest, WalksStopAt256LevelsAndSaySo) {
+  const std::string error = "ERROR: Folder more than 256 levels deep, not entered: " +
+                            text::ToUtf8(Level(257));
+  FindOptions o;
+  o.kind = FindKind::kFolders;
+  o.recurse = true;
+  files.FindFiles(Level(0), o);
+  ASSERT_EQ(files.FoundFolders().size(), 256u);
+  EXPECT_EQ(files.FoundFolders().back(), Level(256));
+  EXPECT_EQ(TooDeepLines(), std::vector<std::string>{error});
+
+  for (bool walk : {false, true}) {
+    logged.clear();
+    EXPECT_FALSE(files.DeleteFolderTree(Level(0), true, walk)) << walk;
+    EXPECT_EQ(TooDeepLines(), std::vector<std::string>{error}) << walk;
+    EXPECT_TRUE(sim.files.Exists(Level(300) + u"\\bottom.txt")) << walk;
+  }
+}
+
 std::vector<uint8_t> PeHeader(uint16_t machine) {
   std::vector<uint8_t> b(200, 0);
   b[0] = 'M';

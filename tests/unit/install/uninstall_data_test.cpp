@@ -1,6 +1,7 @@
 #include "install/uninstall_data.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -243,6 +244,26 @@ TEST_F(UninstallDataTest, KeptFilesMatchIgnoringCaseAndBlanks) {
   EXPECT_FALSE(install::IsKeptFile(context, u"C:\\Data\\Keep.ini.bak"));
   context.records.KeepList.clear();
   EXPECT_FALSE(install::IsKeptFile(context, u"C:\\Data\\Keep.ini"));
+}
+
+// A definition may keep thousands of files out of a data file that lists
+// thousands: checking each listed file against the whole list would take
+// minutes at this size, a hashed lookup takes milliseconds.
+TEST_F(UninstallDataTest, LongKeepListsCostLinearTime) {
+  constexpr int kCount = 20000;
+  auto& r = context.records;
+  for (int i = 0; i < kCount; ++i) {
+    const Text number = text::FromInt(100000 + i);
+    r.KeepList.push_back(In(u"kept" + number + u".dat"));
+    r.InstalledFiles.push_back(In(u"file" + number + u".dat"));
+  }
+  r.KeepList.push_back(In(u"FILE100007.DAT"));
+  const auto start = std::chrono::steady_clock::now();
+  const auto lines = Lines();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took.count(), 3.0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), In(u"file100006.dat")), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), In(u"file100007.dat")), 0);
 }
 
 // The caller decides what a missing data file means; nothing is shown here.
