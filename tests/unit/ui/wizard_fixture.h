@@ -50,12 +50,20 @@ class ScriptedSecondaryViews : public ui::SecondaryViews {
   }
   bool AskCreateFolder(const ui::CreateFolderQuestion& question) override {
     questions.push_back(question.question);
+    if (create_answers.empty()) {
+      ADD_FAILURE() << "unscripted folder question: " << text::ToUtf8(question.question);
+      return false;
+    }
     const bool answer = create_answers.front();
     create_answers.pop_front();
     return answer;
   }
   std::optional<text::Text> ChooseFolder(text::TextView, text::TextView start_folder) override {
     start_folders.emplace_back(start_folder);
+    if (choices.empty()) {
+      ADD_FAILURE() << "unscripted folder choice from " << text::ToUtf8(start_folder);
+      return std::nullopt;
+    }
     auto choice = choices.front();
     choices.pop_front();
     return choice;

@@ -65,7 +65,9 @@ TEST_F(WizardFolderTest, ExistingEmptyAndNewFolders) {
 TEST_F(WizardFolderTest, ProgramFilesItselfGetsTheProgramsSubfolder) {
   controller.Load();
   Change(u"C:\\Program Files (x86)\\");
+  secondary.create_answers = {true};  // the subfolder does not exist yet
   EXPECT_EQ(Next(), std::nullopt);
+  EXPECT_EQ(secondary.questions, std::vector<Text>{kCreateQuestion});
   EXPECT_EQ(context.folders.ProgramFolder, u"C:\\Program Files (x86)\\Tool 2.0");
   EXPECT_TRUE(Installed());
 }
