@@ -57,6 +57,17 @@ bool SourceIsNewer(ItemRun& run, const Text& source, const Text& target) {
   EndSetup(context);
 }
 
+// A copy that came out different from an intact source (a write the file
+// system dropped, on a full disk say) is the item's copy failure, handled like
+// any other; a source changed since Setup wrote it is caught after the copy.
+void CopyWrittenProgram(ItemRun& run, const Text& source, const Text& target) {
+  TryCopyItemFile(run, source, target);
+  if (MatchesWrittenProgram(run.context, source, target) ||
+      !MatchesWrittenProgram(run.context, source, source))
+    return;
+  RaiseError(61, u"The copied file is incomplete or differs from its source.");
+}
+
 }  // namespace
 
 void ProcessUninstaller(ItemRun& run, const Text& source) {
@@ -80,14 +91,14 @@ void ProcessUninstaller(ItemRun& run, const Text& source) {
       Guarded(run, [&] { files.Kill(target); });
       context.platform.ui.PumpMessages();
       Log(context, u" - Copy the source Uninstall file to the target");
-      Guarded(run, [&] { TryCopyItemFile(run, source, target); });
+      Guarded(run, [&] { CopyWrittenProgram(run, source, target); });
       copied = true;
     }
   } else {
     Log(context, u" - Uninstall file does not already exist");
     Log(context, u" - Copy the source Uninstall file to the target");
     JournalLine(context, journal::kNewFile, target);
-    Guarded(run, [&] { TryCopyItemFile(run, source, target); });
+    Guarded(run, [&] { CopyWrittenProgram(run, source, target); });
     copied = true;
     context.records.UninstallerPlaced = files.FileExistsU(target);
   }
