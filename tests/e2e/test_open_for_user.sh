@@ -14,7 +14,12 @@
 . "$(dirname "$0")/wizard_lib.sh"
 
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"  # Notepad allowed here
-end_notepad() { wine taskkill /f /im notepad.exe >/dev/null 2>&1 || true; }
+# Notepad must not outlive the test: later tests count the windows a run shows.
+end_notepad() {
+  wine taskkill /f /im notepad.exe >/dev/null 2>&1 || true
+  # Wine's taskkill has been seen to leave it running; the Unix process goes for sure.
+  pkill -f -i '\\notepad\.exe' 2>/dev/null || true
+}
 trap 'end_notepad; end_leftover_setups' EXIT
 
 NAME="KVX Open For User"
