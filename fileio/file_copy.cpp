@@ -48,6 +48,48 @@ bool FileLayer::StreamCopy(TextView source, TextView target) {
   }
 }
 
+void FileLayer::CountInstalled(int64_t target_size) {
+  if (target_size >= 0) installed_kilobytes_ += std::round(double(target_size) / 1024 * 10000) / 10000;
+}
+
+// A copy takes the source's attributes; a read-only one must still go.
+void FileLayer::DeleteMadeCopy(TextView target) {
+  const Text path = LongPathForm(target, false);
+  fs_.SetAttributes(path, platform::file_attribute::kNormal);
+  fs_.DeleteFile(path);
+}
+
+uint64_t FileLayer::StartNewFileCopy(TextView source, TextView target) {
+  const uint64_t ticket = fs_.StartCopy(LongPathForm(source, false), LongPathForm(target, true));
+  new_file_copies_[ticket] = {Text(source), Text(target)};
+  return ticket;
+}
+
+bool FileLayer::FinishNewFileCopy(uint64_t ticket) {
+  const auto started = new_file_copies_.find(ticket);
+  if (started == new_file_copies_.end()) return false;
+  const NewFileCopy copy = std::move(started->second);
+  new_file_copies_.erase(started);
+  if (fs_.FinishCopy(ticket) == 0) {
+    const int64_t target_size = FileLenU(copy.target);
+    if (target_size >= 0 && target_size == FileLenU(copy.source)) {
+      CountInstalled(target_size);
+      return true;
+    }
+  }
+  DeleteMadeCopy(copy.target);
+  return false;
+}
+
+void FileLayer::AbandonNewFileCopies() {
+  while (!new_file_copies_.empty()) {
+    const auto oldest = new_file_copies_.begin();
+    fs_.FinishCopy(oldest->first);
+    DeleteMadeCopy(oldest->second.target);
+    new_file_copies_.erase(oldest);
+  }
+}
+
 bool FileLayer::BestFileCopy(TextView source, TextView target, CopyOptions& options) {
   const uint64_t threshold = options.move_threshold;
   int64_t source_size = -1;
@@ -100,8 +142,7 @@ bool FileLayer::BestFileCopy(TextView source, TextView target, CopyOptions& opti
 
   if (options.verify && source_size >= 0) {
     const int64_t target_size = FileLenU(target);
-    if (target_size >= 0)
-      installed_kilobytes_ += std::round(double(target_size) / 1024 * 10000) / 10000;
+    CountInstalled(target_size);
     if (target_size != source_size)
       throw FileError(kGeneralFileError, u"BestFileCopy function",
                       u"FileCopy source and target bytes do not match or could not be verified "

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "core/errors.h"
@@ -116,6 +117,15 @@ class FileLayer {
   // --- copy, move, delete, folders ---
   bool FileCopyU(TextView source, TextView target, bool fail_if_exists);
   bool BestFileCopy(TextView source, TextView target, CopyOptions& options);
+  // A copy to a target that did not exist, made by the file system's copy
+  // threads while the caller goes on. FinishNewFileCopy waits for it: true
+  // when it was made and its size is the source's (counted as BestFileCopy
+  // counts); a failed or short copy is deleted, so that the caller can make
+  // it again as a plain copy. AbandonNewFileCopies waits for every copy not
+  // finished and deletes what they made: copies nobody recorded.
+  uint64_t StartNewFileCopy(TextView source, TextView target);
+  bool FinishNewFileCopy(uint64_t ticket);
+  void AbandonNewFileCopies();
   bool NameU(TextView source, TextView target, bool copy_delete_only = false);
   bool UniMoveFile(TextView source, TextView target, bool reset_security, bool undo_on_failure);
   bool Kill(TextView path);
@@ -151,6 +161,8 @@ class FileLayer {
   void ReadExactly(FileSlot& slot, void* buffer, uint32_t count);  // raises 75
   void WriteAll(FileSlot& slot, const std::vector<uint8_t>& bytes, uint32_t* written = nullptr);
   bool StreamCopy(TextView source, TextView target);
+  void CountInstalled(int64_t target_size);
+  void DeleteMadeCopy(TextView target);
   void LogEvent(TextView message);
   bool DeleteFilesIn(const Text& folder, size_t limit);
   bool RemoveFolderTwice(const Text& folder);
@@ -168,6 +180,10 @@ class FileLayer {
   std::vector<Text> found_files_, found_folders_, created_folders_;
   uint64_t found_bytes_ = 0;
   double installed_kilobytes_ = 0;
+  struct NewFileCopy {
+    Text source, target;
+  };
+  std::map<uint64_t, NewFileCopy> new_file_copies_;  // while started and not finished
 };
 
 }  // namespace kvx::fileio

@@ -113,7 +113,9 @@ bool TryCopyItemFile(ItemRun& run, const Text& source, const Text& target);
 // The same as an item's statement. A failed copy is an error of the
 // item: the warning and error lines, a torn copy removed, the replaced
 // original brought back, then the item's error mode; false when ignored.
-bool CopyItemFile(ItemRun& run, const Text& source, const Text& target);
+// may_exist is false for a target in a folder this item has just created,
+// which spares asking the file system about a file that cannot be there.
+bool CopyItemFile(ItemRun& run, const Text& source, const Text& target, bool may_exist = true);
 // A failed backup is an error of the item; false when ignored. The original
 // is then left as it is.
 bool BackUpOriginal(ItemRun& run, const std::function<Text()>& backup);

@@ -1,5 +1,6 @@
 // Multi-file items: every file matching the source pattern, in the source
 // folder alone or in every folder below it.
+#include "install/file_phase_copies_ahead.h"
 #include "install/file_phase_internal.h"
 #include "core/path_parts.h"
 #include "core/run_end.h"
@@ -67,7 +68,7 @@ void CopyLibrary(ItemRun& run, const Text& source, const Text& target, bool may_
     return ApplyVersionRule(run, source, target, Wording::kMultiDll);
   }
   Log(context, u" - Copy file: " + source + u"<TO>" + target + u" (DLL/OCX file)");
-  if (!CopyItemFile(run, source, target)) return;
+  if (!CopyItemFile(run, source, target, may_exist)) return;
   RecordNewLibrary(run, target);
 }
 
@@ -80,7 +81,7 @@ void CopyPatchFile(ItemRun& run, const Text& source, const Text& target, bool ma
     if (!RemoveForOverwrite(run, source, target, kept, false)) return;
   }
   Log(context, u" - Patch Copy file: " + source + u"<TO>" + target);
-  if (!CopyItemFile(run, source, target)) return;
+  if (!CopyItemFile(run, source, target, may_exist)) return;
   context.records.InstalledFiles.push_back(target);
   if (overwriting) ApplyPatchAttributes(run, target, kept);
 }
@@ -112,10 +113,8 @@ bool MakeRoomFor(ItemRun& run, const Text& source, const Text& target) {
 void CopyOrdinaryFile(ItemRun& run, const Text& source, const Text& target, bool may_exist) {
   EngineContext& context = run.context;
   if (may_exist && context.files.FileExistsU(target) && !MakeRoomFor(run, source, target)) return;
-  Log(context, u" - Copy file: " + source + u"<TO>" + target);
-  if (!CopyItemFile(run, source, target)) return;
-  context.records.InstalledFiles.push_back(target);
-  if (run.font_mode) RegisterFontLogged(run, target, false);
+  LogOrdinaryCopy(run, source, target);
+  CopyLoggedOrdinaryFile(run, source, target, may_exist);
 }
 
 void CopyOneFile(ItemRun& run, const Text& source, const Text& target, bool may_exist) {
@@ -138,14 +137,23 @@ void CopyFolderFiles(ItemRun& run, const MultiItem& multi, const Text& folder) {
   context.files.FindFiles(folder, options);
   const std::vector<Text> files = context.files.FoundFiles();
   context.files.ClearFound();
+  CopiesAhead ahead(run);
   for (const Text& source : files) {
-    try {
-      CopyOneFile(run, source, target_folder + u"\\" + text::LastComponentOf(source), !new_folder);
-    } catch (const FileHandedOver&) {
-      // Taken over by the restart processing; the next file goes on.
+    const Text target = target_folder + u"\\" + text::LastComponentOf(source);
+    if (ahead.Takes(source, !new_folder)) {
+      ahead.Add(source, target);
+    } else {
+      ahead.ApplyAll();
+      if (run.phase.stop_loop) return;
+      try {
+        CopyOneFile(run, source, target, !new_folder);
+      } catch (const FileHandedOver&) {
+        // Taken over by the restart processing; the next file goes on.
+      }
     }
     if (run.phase.stop_loop) return;
   }
+  ahead.ApplyAll();
 }
 
 }  // namespace

@@ -76,9 +76,9 @@ bool TryCopyItemFile(ItemRun& run, const Text& source, const Text& target) {
   return copied;
 }
 
-bool CopyItemFile(ItemRun& run, const Text& source, const Text& target) {
+bool CopyItemFile(ItemRun& run, const Text& source, const Text& target, bool may_exist) {
   EngineContext& context = run.context;
-  const bool existed = context.files.FileExistsU(target);
+  const bool existed = may_exist && context.files.FileExistsU(target);
   if (!existed) JournalLine(context, journal::kNewFile, target);
   const std::function<void()> restore_original = std::move(run.restore_original);
   run.restore_original = nullptr;

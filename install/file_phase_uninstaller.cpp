@@ -57,14 +57,14 @@ bool SourceIsNewer(ItemRun& run, const Text& source, const Text& target) {
   EndSetup(context);
 }
 
-// A copy that came out different from an intact source (a write the file
-// system dropped, on a full disk say) is the item's copy failure, handled like
-// any other; a source changed since Setup wrote it is caught after the copy.
-void CopyWrittenProgram(ItemRun& run, const Text& source, const Text& target) {
-  TryCopyItemFile(run, source, target);
-  if (MatchesWrittenProgram(run.context, source, target) ||
-      !MatchesWrittenProgram(run.context, source, source))
-    return;
+// True when the installed copy is byte for byte the program Setup wrote (the
+// copy's own check reads it). A copy that came out different from an intact
+// source (a write the file system dropped, on a full disk say) is the item's
+// copy failure, handled like any other; false when the source itself changed
+// since Setup wrote it.
+bool CopyWrittenProgram(ItemRun& run, const Text& source, const Text& target) {
+  if (TryCopyItemFile(run, source, target)) return true;
+  if (!MatchesWrittenProgram(run.context, source, source)) return false;
   RaiseError(61, u"The copied file is incomplete or differs from its source.");
 }
 
@@ -74,7 +74,7 @@ void ProcessUninstaller(ItemRun& run, const Text& source) {
   EngineContext& context = run.context;
   const Text& target = run.target;
   auto& files = context.files;
-  bool copied = false;
+  bool copied = false, as_written = false;
   Log(context, u" - This is the uninstall file");
   // Only the program this run wrote is installed, byte for byte.
   if (!MatchesWrittenProgram(context, source, source)) {
@@ -91,19 +91,19 @@ void ProcessUninstaller(ItemRun& run, const Text& source) {
       Guarded(run, [&] { files.Kill(target); });
       context.platform.ui.PumpMessages();
       Log(context, u" - Copy the source Uninstall file to the target");
-      Guarded(run, [&] { CopyWrittenProgram(run, source, target); });
+      Guarded(run, [&] { as_written = CopyWrittenProgram(run, source, target); });
       copied = true;
     }
   } else {
     Log(context, u" - Uninstall file does not already exist");
     Log(context, u" - Copy the source Uninstall file to the target");
     JournalLine(context, journal::kNewFile, target);
-    Guarded(run, [&] { CopyWrittenProgram(run, source, target); });
+    Guarded(run, [&] { as_written = CopyWrittenProgram(run, source, target); });
     copied = true;
     context.records.UninstallerPlaced = files.FileExistsU(target);
   }
   if (!files.FileExistsU(target)) EndWithoutUninstaller(context);
-  if (copied && !MatchesWrittenProgram(context, source, target)) {
+  if (copied && !as_written) {
     Log(context, u" - The installed Uninstall file differs from the one Setup wrote: " + target);
     EndWithoutUninstaller(context);
   }

@@ -34,9 +34,18 @@ bool SlotIsOpen(EngineContext& context, int slot) {
   return slot != 0 && context.files.Slot(slot).handle != platform::kNoFile;
 }
 
-void WriteFlushed(EngineContext& context, int slot, TextView line) {
-  context.files.PrintU(slot, line, kJournalEncoding);
-  context.files.fs().Flush(context.files.Slot(slot).handle);
+// Every line is written straight through, so a killed install leaves it for
+// the next start. Lines naming what a recovery must put back are also forced
+// to the disk before the change they guard; a lost new-file or new-folder
+// line would only leave that file behind after a power failure, and forcing
+// it would cost a disk flush for every installed file.
+bool MustReachDisk(TextView kind) {
+  return kind != TextView(journal::kNewFile) && kind != TextView(journal::kNewFolder);
+}
+
+void WriteLine(EngineContext& context, int slot, TextView kind, TextView value) {
+  context.files.PrintU(slot, Text(kind) + Text(value), kJournalEncoding);
+  if (MustReachDisk(kind)) context.files.fs().Flush(context.files.Slot(slot).handle);
 }
 
 // Every open file is closed at some ends of a phase; the journal carries on.
@@ -106,7 +115,7 @@ void JournalLine(EngineContext& context, TextView kind, TextView value) {
   InstallJournalState& journal = context.records.Journal;
   if (journal.path.empty() || journal.stopped) return;
   try {
-    WriteFlushed(context, OpenSlot(context), Text(kind) + Text(value));
+    WriteLine(context, OpenSlot(context), kind, value);
   } catch (const FileError&) {
     journal.stopped = true;
     context.log.LogEvent(u"WARNING: The install journal could not be written further: " +

@@ -122,6 +122,8 @@ void RollbackInstall(EngineContext& context) {
   InstallRecords& records = context.records;
   if (records.RolledBack) return;
   records.RolledBack = true;
+  // Copies made ahead and not yet recorded are not part of the install.
+  context.files.AbandonNewFileCopies();
   UndoRecordedFileChanges(context);
   IgnoringErrors([&] { log::DeleteRunTempFiles(context); });
   IgnoringErrors([&] { ReverseUpgradeHandOver(context); });

@@ -12,9 +12,23 @@ InstallLog::InstallLog(EngineContext& context) : context_(context) {}
 
 bool InstallLog::KeepsLog() const { return keep_log || context_.settings.KEEPLOGFILE; }
 
+namespace {
+
+bool SameSecond(const platform::LocalTime& a, const platform::LocalTime& b) {
+  return a.second == b.second && a.minute == b.minute && a.hour == b.hour && a.day == b.day &&
+         a.month == b.month && a.year == b.year;
+}
+
+}  // namespace
+
 Text InstallLog::Timestamp() {
   platform::Clock& clock = context_.platform.clock;
-  return clock.FormatDateTime(clock.Now());
+  const platform::LocalTime now = clock.Now();
+  if (stamp_.empty() || !SameSecond(now, stamped_second_)) {
+    stamp_ = clock.FormatDateTime(now);
+    stamped_second_ = now;
+  }
+  return stamp_;
 }
 
 // Every line goes to the file at once so the log is complete up to the last

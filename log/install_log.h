@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "fileio/file_layer.h"
+#include "platform/clock.h"
 
 namespace kvx {
 struct EngineContext;
@@ -72,6 +73,10 @@ class InstallLog {
   Text path_;
   int slot_ = 0;
   bool writing_ = false;  // the file layer may report its own failures back here
+  // The time stamp shows whole seconds: lines within one second share it,
+  // and the regional formatting runs once per second, not once per line.
+  platform::LocalTime stamped_second_{};
+  Text stamp_;
   fileio::TextEncoding encoding_ = fileio::TextEncoding::kAnsi;
 };
 

@@ -78,6 +78,14 @@ class FileSystem {
   virtual WinError SetAttributes(TextView path, uint32_t attributes) = 0;
 
   virtual WinError CopyFile(TextView source, TextView target, bool fail_if_exists) = 0;
+  // CopyFileW (not failing when the target exists) done by the file system's
+  // own copy threads while the caller goes on; the ticket names the copy for
+  // FinishCopy, which waits for it and gives its result. Copies overlap one
+  // another, so their order on disk is not the order they were started in.
+  // Every started copy must be finished.
+  using CopyTicket = uint64_t;
+  virtual CopyTicket StartCopy(TextView source, TextView target) = 0;
+  virtual WinError FinishCopy(CopyTicket ticket) = 0;
   // MoveFileExW with MOVEFILE_COPY_ALLOWED (and, when asked, delay until restart).
   virtual WinError MoveFile(TextView source, TextView target, bool delay_until_restart) = 0;
   // MoveFileExW with MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH, on

@@ -64,6 +64,20 @@ WinError SimFileSystem::CheckMoveTarget(const Located& source, const Located& ta
   return SubtreeSize(*source.node) > target.root->Free() ? we::kDiskFull : we::kSuccess;
 }
 
+SimFileSystem::CopyTicket SimFileSystem::StartCopy(TextView source, TextView target) {
+  const CopyTicket ticket = next_copy_++;
+  started_copies_[ticket] = CopyFile(source, target, false);
+  return ticket;
+}
+
+WinError SimFileSystem::FinishCopy(CopyTicket ticket) {
+  const auto started = started_copies_.find(ticket);
+  if (started == started_copies_.end()) return we::kInvalidParameter;
+  const WinError result = started->second;
+  started_copies_.erase(started);
+  return result;
+}
+
 WinError SimFileSystem::CopyFile(TextView source, TextView target, bool fail_if_exists) {
   if (TakeInjected("CopyFile")) return injected_;
   Located from, to;

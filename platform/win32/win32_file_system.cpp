@@ -3,9 +3,11 @@
 #include "platform/win32/windows_api.h"
 
 #include <aclapi.h>
+#include <string>
 #include <sddl.h>
 
 #include "platform/win32/privilege.h"
+#include "platform/win32/win32_copy_threads.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 
@@ -124,8 +126,20 @@ WinError Win32FileSystem::SetAttributes(TextView path, uint32_t attributes) {
   return ResultOf(SetFileAttributesW(WideArg(path), attributes));
 }
 
+Win32FileSystem::Win32FileSystem() = default;
+Win32FileSystem::~Win32FileSystem() = default;
+
 WinError Win32FileSystem::CopyFile(TextView source, TextView target, bool fail_if_exists) {
   return ResultOf(CopyFileW(WideArg(source), WideArg(target), fail_if_exists));
+}
+
+platform::FileSystem::CopyTicket Win32FileSystem::StartCopy(TextView source, TextView target) {
+  if (!copy_threads_) copy_threads_ = std::make_unique<CopyThreads>();
+  return copy_threads_->Start(std::wstring(WideArg(source)), std::wstring(WideArg(target)));
+}
+
+WinError Win32FileSystem::FinishCopy(CopyTicket ticket) {
+  return copy_threads_ ? copy_threads_->Finish(ticket) : platform::win_error::kInvalidParameter;
 }
 
 WinError Win32FileSystem::MoveFile(TextView source, TextView target, bool delay_until_restart) {

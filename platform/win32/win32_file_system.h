@@ -1,6 +1,8 @@
 // The file system through the wide-character Win32 file API.
 #pragma once
 
+#include <memory>
+
 #include "platform/file_system.h"
 
 namespace kvx::win32 {
@@ -19,8 +21,13 @@ using text::TextView;
 // folder (SetNamedSecurityInfoW).
 WinError ApplyProtectedDescriptor(TextView path, const wchar_t* sddl);
 
+class CopyThreads;
+
 class Win32FileSystem final : public platform::FileSystem {
  public:
+  Win32FileSystem();
+  ~Win32FileSystem() override;
+
   WinError Open(TextView path, FileAccess access, FileCreation creation, bool sequential,
                 FileHandle& handle) override;
   WinError Read(FileHandle handle, void* buffer, uint32_t count, uint32_t& read) override;
@@ -36,6 +43,8 @@ class Win32FileSystem final : public platform::FileSystem {
   WinError SetAttributes(TextView path, uint32_t attributes) override;
 
   WinError CopyFile(TextView source, TextView target, bool fail_if_exists) override;
+  CopyTicket StartCopy(TextView source, TextView target) override;
+  WinError FinishCopy(CopyTicket ticket) override;
   WinError MoveFile(TextView source, TextView target, bool delay_until_restart) override;
   WinError ReplaceFile(TextView replacement, TextView target) override;
   WinError ShellMove(TextView source, TextView target) override;
@@ -61,6 +70,9 @@ class Win32FileSystem final : public platform::FileSystem {
 
   WinError DisableRedirection() override;
   WinError RevertRedirection() override;
+
+ private:
+  std::unique_ptr<CopyThreads> copy_threads_;
 };
 
 }  // namespace kvx::win32

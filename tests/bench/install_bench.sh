@@ -2,8 +2,11 @@
 # ./run bench: installs two generated payloads very silently under Wine, five
 # times each into a fresh folder, and copies the same payloads with the plain
 # CopyFileW loop (copy_loop.exe) in the same run; prints the median wall times
-# and the ratio of the engine to the loop. A third payload of one file shows
-# the fixed cost of a run (start-up, checks, log, uninstaller, registry).
+# and the median of the per-round ratios of the engine to the loop. A third
+# payload of one file shows the fixed cost of a run (start-up, checks, log,
+# uninstaller, registry) as the engine's time beyond the loop's. A last run of
+# the small payload reads the engine's peak memory. Wine's desktop process is
+# kept running throughout, as Windows' desktop always is.
 #   install_bench.sh ROOT WIN_BUILD_DIR WORK_DIR [RUNS]
 set -euo pipefail
 
@@ -16,6 +19,18 @@ RUNS="${4:-5}"
 trap '"$ROOT/tests/e2e/wine_env.sh" stop >/dev/null' EXIT
 # shellcheck source=../e2e/lib.sh
 . "$ROOT/tests/e2e/lib.sh"
+
+keep_desktop_running() {
+  local waited=0
+  setsid wine "$KVX_WIN_BUILD_DIR/examples/desktop_keeper.exe" </dev/null >/dev/null 2>&1 &
+  until pgrep -f -i '\\explorer\.exe' >/dev/null; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -lt 200 ] || fail "Wine's desktop process did not start"
+  done
+  sleep 1
+}
+keep_desktop_running
 
 TARGETS="$WINEPREFIX/drive_c/bench"
 
@@ -77,27 +92,50 @@ time_loop() {
 
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# Prints the engine's peak working set for a very silent install of DIST.
+peak_memory() {
+  local dist="$1" target="$2" batch="$WORK/peak.bat"
+  rm -rf "$target"
+  wine reg delete "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Bench small 1.0" \
+    /f /reg:32 >/dev/null 2>&1 || true
+  printf '@echo off\r\ncd /d "%s"\r\n"%s\\peak_memory.exe" Setup.exe /VERYSILENT /D="%s"\r\n' \
+    "$(drive_c_path "$dist")" "$(drive_c_path "$dist")" "$(drive_c_path "$target")" >"$batch"
+  cp "$KVX_WIN_BUILD_DIR/examples/peak_memory.exe" "$dist/"
+  run_batch "$batch"
+  tr -d '\r' <"$batch.out" | sed -n 's/^peak-kib //p' | tail -n 1
+}
+
 for kind in small large one; do
   echo "Generating the $kind payload"
   dist="$(distribution "$kind")"
   files="$(find "$dist/payload" -type f | wc -l)"
-  rm -f "$WORK/times-engine-$kind" "$WORK/times-loop-$kind"
+  rm -f "$WORK/times-engine-$kind" "$WORK/times-loop-$kind" "$WORK/ratios-$kind" "$WORK/extra-$kind"
   mkdir -p "$TARGETS"
   for run in $(seq 1 "$RUNS"); do
     # Alternating keeps drifts of the shared machine out of the ratio.
     time_loop "$dist" "$TARGETS/loop-$kind" "$kind" "$files"
     time_engine "$dist" "$TARGETS/engine-$kind" "$kind"
-    echo "  run $run: loop $(tail -n 1 "$WORK/times-loop-$kind") s, Setup.exe $(tail -n 1 "$WORK/times-engine-$kind") s"
+    loop="$(tail -n 1 "$WORK/times-loop-$kind")" engine="$(tail -n 1 "$WORK/times-engine-$kind")"
+    awk -v e="$engine" -v l="$loop" 'BEGIN { printf "%.4f\n", e / l }' >>"$WORK/ratios-$kind"
+    awk -v e="$engine" -v l="$loop" 'BEGIN { printf "%.1f\n", (e - l) * 1000 }' >>"$WORK/extra-$kind"
+    echo "  run $run: loop $loop s, Setup.exe $engine s"
   done
   diff -rq "$dist/payload" "$TARGETS/engine-$kind/payload" >/dev/null || fail "the installed $kind payload differs"
+  [ "$kind" = small ] && peak_kib="$(peak_memory "$dist" "$TARGETS/peak-$kind")"
   rm -rf "$TARGETS"
 done
 
 echo
 printf '%-8s %12s %14s %7s\n' payload "loop (s)" "Setup.exe (s)" ratio
 for kind in small large one; do
-  loop="$(median "$WORK/times-loop-$kind")" engine="$(median "$WORK/times-engine-$kind")"
-  printf '%-8s %12s %14s %7s\n' "$kind" "$loop" "$engine" "$(awk -v e="$engine" -v l="$loop" 'BEGIN { printf "%.2f", e / l }')"
+  printf '%-8s %12s %14s %7s\n' "$kind" "$(median "$WORK/times-loop-$kind")" \
+    "$(median "$WORK/times-engine-$kind")" "$(median "$WORK/ratios-$kind")"
 done
-echo "Medians of $RUNS runs; target: ratio at most 1.25."
+echo
+for kind in small large one; do echo "$kind ratio $(median "$WORK/ratios-$kind")"; done
+echo "fixed-cost ms $(median "$WORK/extra-one" | awk '{ printf "%d", $1 + 0.5 }')"
+echo "small peak-memory MiB $(awk -v k="${peak_kib:-0}" 'BEGIN { printf "%.1f", k / 1024 }')"
+echo "Medians of $RUNS rounds (ratio: of the per-round ratios; fixed cost: the one-file install's"
+echo "time beyond the loop's). Targets: small ratio at most 1.00 (aim 0.90), large at most 1.05"
+echo "(aim 1.00), fixed cost at most 50 ms, peak memory at most 24 MiB."
 rm -rf "$WORK"

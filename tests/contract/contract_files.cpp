@@ -202,6 +202,25 @@ void CopyFile(CaseContext& c) {
                "target in a missing folder");
 }
 
+// Copies started together finish with their own results, whatever order the
+// copy threads finish them in; a ticket is good for one finish only.
+void StartedCopies(CaseContext& c) {
+  auto& files = c.platform.files;
+  c.MakeFile(u"a.txt", "first");
+  c.MakeFile(u"b.txt", "second");
+  const auto first = files.StartCopy(c.Path(u"a.txt"), c.Path(u"a2.txt"));
+  const auto missing = files.StartCopy(c.Path(u"none.txt"), c.Path(u"n2.txt"));
+  const auto second = files.StartCopy(c.Path(u"b.txt"), c.Path(u"b2.txt"));
+  const auto no_folder = files.StartCopy(c.Path(u"a.txt"), c.Path(u"none\\a.txt"));
+  c.check.Code(files.FinishCopy(second), 0, "second copy");
+  c.check.Code(files.FinishCopy(no_folder), 3, "target in a missing folder");
+  c.check.Code(files.FinishCopy(missing), 2, "missing source");
+  c.check.Code(files.FinishCopy(first), 0, "first copy");
+  c.check.True(c.ReadFile(u"a2.txt") == "first" && c.ReadFile(u"b2.txt") == "second",
+               "both copies made");
+  c.check.Code(files.FinishCopy(first), 87, "a ticket finished twice");
+}
+
 void Folders(CaseContext& c) {
   auto& files = c.platform.files;
   c.check.Code(files.CreateDirectory(c.Path(u"sub")), 0, "create");
@@ -523,6 +542,7 @@ constexpr ContractCase kCases[] = {
     {"move_folder", MoveFolder},
     {"replace_existing", ReplaceExisting},
     {"copy_file", CopyFile},
+    {"started_copies", StartedCopies},
     {"folders", Folders},
     {"restrict_to_administrators", RestrictToAdministrators},
     {"restrict_writing_to_administrators", RestrictWritingToAdministrators},

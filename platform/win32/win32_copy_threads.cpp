@@ -1,0 +1,122 @@
+#include "platform/win32/win32_copy_threads.h"
+
+#include <utility>
+
+#include "platform/win32/wide.h"
+
+namespace kvx::win32 {
+namespace {
+
+class Locked {
+ public:
+  explicit Locked(CRITICAL_SECTION& lock) : lock_(lock) { EnterCriticalSection(&lock_); }
+  ~Locked() { LeaveCriticalSection(&lock_); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  CRITICAL_SECTION& lock_;
+};
+
+constexpr platform::WinError kInvalidParameter = 87;
+
+}  // namespace
+
+CopyThreads::CopyThreads() {
+  InitializeCriticalSection(&lock_);
+  queued_ = CreateSemaphoreW(nullptr, 0, 0x7fffffff, nullptr);
+  finished_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+}
+
+CopyThreads::~CopyThreads() {
+  {
+    Locked locked(lock_);
+    stopping_ = true;
+  }
+  for (HANDLE thread : threads_) {
+    if (thread) ReleaseSemaphore(queued_, 1, nullptr);
+  }
+  for (HANDLE thread : threads_) {
+    if (!thread) continue;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
+  if (queued_) CloseHandle(queued_);
+  if (finished_) CloseHandle(finished_);
+  DeleteCriticalSection(&lock_);
+}
+
+DWORD WINAPI CopyThreads::ThreadMain(void* self) {
+  static_cast<CopyThreads*>(self)->Work();
+  return 0;
+}
+
+// The threads begin with the first copy; a run that copies nothing never has them.
+bool CopyThreads::StartThreads() {
+  if (threads_started_) return threads_[0] != nullptr;
+  threads_started_ = true;
+  if (!queued_ || !finished_) return false;
+  for (HANDLE& thread : threads_) thread = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+  return threads_[0] != nullptr;
+}
+
+void CopyThreads::Work() {
+  for (;;) {
+    WaitForSingleObject(queued_, INFINITE);
+    std::wstring source, target;
+    uint64_t ticket = 0;
+    {
+      Locked locked(lock_);
+      if (stopping_ && waiting_.empty()) return;
+      if (waiting_.empty()) continue;
+      ticket = waiting_.front();
+      waiting_.pop_front();
+      const Copy& copy = copies_.at(ticket);
+      source = copy.source;
+      target = copy.target;
+    }
+    const platform::WinError result = ResultOf(CopyFileW(source.c_str(), target.c_str(), FALSE));
+    {
+      Locked locked(lock_);
+      Copy& copy = copies_.at(ticket);
+      copy.done = true;
+      copy.result = result;
+    }
+    SetEvent(finished_);
+  }
+}
+
+uint64_t CopyThreads::Start(std::wstring source, std::wstring target) {
+  Locked locked(lock_);
+  const uint64_t ticket = next_ticket_++;
+  Copy& copy = copies_[ticket];
+  copy.source = std::move(source);
+  copy.target = std::move(target);
+  if (!StartThreads()) {
+    // Without threads the copy is made here, as a plain copy would be.
+    copy.result = ResultOf(CopyFileW(copy.source.c_str(), copy.target.c_str(), FALSE));
+    copy.done = true;
+    return ticket;
+  }
+  waiting_.push_back(ticket);
+  ReleaseSemaphore(queued_, 1, nullptr);
+  return ticket;
+}
+
+platform::WinError CopyThreads::Finish(uint64_t ticket) {
+  for (;;) {
+    {
+      Locked locked(lock_);
+      const auto found = copies_.find(ticket);
+      if (found == copies_.end()) return kInvalidParameter;
+      if (found->second.done) {
+        const platform::WinError result = found->second.result;
+        copies_.erase(found);
+        return result;
+      }
+    }
+    WaitForSingleObject(finished_, INFINITE);
+  }
+}
+
+}  // namespace kvx::win32
