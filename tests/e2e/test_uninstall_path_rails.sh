@@ -57,7 +57,7 @@ note "Program Files (x86) is $short_program_files"
 # plant_lines LINE...: the original data file with LINE... first in its files section,
 # in the file's own encoding.
 plant_lines() {
-  local text encoding line planted=""
+  local text encoding line lines planted=""
   for line in "$@"; do planted+="$line"$'\n'; done
   # Through the environment: awk -v would read the backslashes as escapes.
   text="$(read_text "$WORK/KVXun.original" |
