@@ -1,6 +1,7 @@
 // A patch chains its own uninstall into the data file of the program it
 // patches, so that uninstalling the program removes the patch first.
 #include "install/rollback.h"
+#include "install/trusted_files.h"
 #include "install/uninstall_data_internal.h"
 #include "install/uninstaller_commands.h"
 #include "log/install_log.h"
@@ -74,6 +75,8 @@ void PatchUninstallData(EngineContext& context, TextView path,
     context.files.ReplaceTextFile(
         path, uninstall_data::JoinLines(ChainPatchUninstall(original, command)),
         static_cast<int>(encoding));
+    // The rewritten file is a new one with only what its folder grants.
+    CloseToNonAdministrators(context, path);
   } catch (const FileError& error) {
     FailPatch(context, error, rollback);
   }

@@ -1,6 +1,7 @@
 // Just before the old uninstaller runs, its data files are replaced by the
 // edited copies. Originals are kept as ".bak" copies so that a failure puts
 // every file back as it was.
+#include "install/trusted_files.h"
 #include "install/upgrade_internal.h"
 
 namespace kvx::install::upgrade {
@@ -20,6 +21,9 @@ void ReplaceFile(EngineContext& context, const Text& target, const Text& replace
   if (!context.files.FileExistsU(target)) {
     throw FileError(53, u"UpgradeOverwriteKVXUNS", u"File not found");
   }
+  // A new file has only what its folder grants; the old uninstaller runs
+  // elevated on it next.
+  CloseToNonAdministrators(context, target);
 }
 
 // Copied over the file in place, so that a failing copy leaves what is there.
@@ -31,6 +35,7 @@ void RestoreOriginals(EngineContext& context, size_t last, size_t first = 0) {
     try {
       context.files.SetAttrU(affected[i], platform::file_attribute::kNormal);
       context.files.FileCopyU(backup, affected[i], false);
+      CloseToNonAdministrators(context, affected[i]);
     } catch (const FileError&) {
     }
   }

@@ -44,6 +44,7 @@ bool SimFileSystem::SubtreeBusy(const Located& where) const {
 std::unique_ptr<SimFileSystem::Node> SimFileSystem::Detach(Located& where) {
   auto it = where.parent->children.begin();  // by node: the path may give the 8.3 name
   while (it->second.get() != where.node) ++it;
+  CarryAccessLists(text::SimpleUpper(RealPath(where)), *it->second);
   std::unique_ptr<Node> node = std::move(it->second);
   where.parent->children.erase(it);
   uint64_t size = SubtreeSize(*node);
@@ -56,7 +57,9 @@ void SimFileSystem::Attach(Located& target, std::unique_ptr<Node> node) {
   node->name = target.path.parts.back();
   target.root->used += SubtreeSize(*node);
   target.node = node.get();
+  Node& attached = *node;
   target.parent->children[text::SimpleUpper(node->name)] = std::move(node);
+  PlaceAccessLists(text::SimpleUpper(RealPath(target)), attached);
 }
 
 WinError SimFileSystem::CheckMoveTarget(const Located& source, const Located& target) const {

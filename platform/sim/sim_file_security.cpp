@@ -85,6 +85,51 @@ void SimFileSystem::BeforeNextCallOn(std::string_view operation, TextView path,
   act_next_on_path_[{std::string(operation), HelperLocate(path).path.Key()}] = std::move(action);
 }
 
+namespace {
+
+// The part of `key` below `top` ("" for top itself); false when key is elsewhere.
+bool Below(const Text& key, const Text& top, Text& rest) {
+  if (key.size() < top.size() || key.compare(0, top.size(), top) != 0) return false;
+  if (key.size() > top.size() && key[top.size()] != u'\\') return false;
+  rest = key.substr(top.size());
+  return true;
+}
+
+void CarryKeys(std::vector<Text>& lists, const Text& key, std::vector<Text>& carried) {
+  std::erase_if(lists, [&](const Text& listed) {
+    Text rest;
+    if (!Below(listed, key, rest)) return false;
+    carried.push_back(rest);
+    return true;
+  });
+}
+
+}  // namespace
+
+// Windows keeps an access list with its object: a file renamed or moved on
+// its volume takes its list along, and a file that replaces another (as
+// MoveFileEx does) brings its own, so the replaced file's list is gone.
+void SimFileSystem::CarryAccessLists(const Text& key, Node& node) {
+  CarryKeys(admin_only_, key, node.carried.admin_only);
+  CarryKeys(admin_written_, key, node.carried.admin_written);
+  for (auto it = users_granted_.begin(); it != users_granted_.end();) {
+    Text rest;
+    if (Below(it->first, key, rest)) {
+      node.carried.users_granted[rest] = it->second;
+      it = users_granted_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SimFileSystem::PlaceAccessLists(const Text& key, Node& node) {
+  for (const Text& rest : node.carried.admin_only) admin_only_.push_back(key + rest);
+  for (const Text& rest : node.carried.admin_written) admin_written_.push_back(key + rest);
+  for (const auto& [rest, rights] : node.carried.users_granted) users_granted_[key + rest] = rights;
+  node.carried = {};
+}
+
 void SimFileSystem::GrantUsers(TextView path, uint32_t rights) {
   users_granted_[text::SimpleUpper(RealPath(HelperLocate(path)))] |= rights;
 }

@@ -177,6 +177,12 @@ class SimFileSystem : public platform::FileSystem {
     std::shared_ptr<const FileResources> resources;
     Text short_name;   // 8.3 name, empty when none was given
     Text link_target;  // a junction's target folder; empty for other nodes
+    // While detached: the access lists of its own and of what it holds, by
+    // the path below it ("" for itself). An object's list goes where it goes.
+    struct CarriedLists {
+      std::vector<Text> admin_only, admin_written;
+      std::map<Text, uint32_t> users_granted;
+    } carried;
     bool IsFolder() const { return attributes & platform::file_attribute::kDirectory; }
   };
   struct Root {
@@ -219,6 +225,8 @@ class SimFileSystem : public platform::FileSystem {
   Node* CreateFolders(Root& root, const SimPath& path, size_t count);
   std::unique_ptr<Node> Detach(Located& where);
   void Attach(Located& target, std::unique_ptr<Node> node);
+  void CarryAccessLists(const Text& key, Node& node);  // the lists leave the path with it
+  void PlaceAccessLists(const Text& key, Node& node);  // and come back where it is attached
   WinError CheckMoveTarget(const Located& source, const Located& target) const;
   OpenFile* HandleOf(platform::FileHandle handle);
   void ChangeSize(Root& root, Node& node, uint64_t new_size);

@@ -3,6 +3,8 @@
 // elevated administrator; each profile belongs to its user.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/sim/sim_windows.h"
 
 namespace kvx::sim {
@@ -104,6 +106,53 @@ TEST(SimAccessTest, ReadingMachineWidePlacesStaysAllowed) {
   EXPECT_EQ(sim.registry.SetValue(RegistryRoot::kLocalMachine, u"SOFTWARE\\Tool", u"Path",
                                   RegistryView::k32, value),
             we::kAccessDenied);
+}
+
+// An access list belongs to its object: a rename takes it along, and a file
+// that replaces another (MoveFileEx's replacement) or is made anew after a
+// deletion has only what its folder gives.
+TEST(SimAccessTest, AnAccessListGoesWithItsObject) {
+  namespace fr = platform::file_right;
+  constexpr uint32_t kChanging = fr::kWriteData | fr::kAppendData | fr::kWriteDac | fr::kDelete;
+  const struct {
+    const char* what;
+    std::function<void(SimWindows&)> change;
+    const char16_t* path;
+    bool closed;
+  } cases[] = {
+      {"untouched", [](SimWindows&) {}, u"C:\\Tool\\a.dat", true},
+      {"replaced by a new file",
+       [](SimWindows& sim) {
+         sim.files.WriteFile(u"C:\\Tool\\a.dat.new", "new");
+         EXPECT_EQ(sim.files.ReplaceFile(u"C:\\Tool\\a.dat.new", u"C:\\Tool\\a.dat"), we::kSuccess);
+       },
+       u"C:\\Tool\\a.dat", false},
+      {"deleted and made anew",
+       [](SimWindows& sim) {
+         EXPECT_EQ(sim.files.DeleteFile(u"C:\\Tool\\a.dat"), we::kSuccess);
+         sim.files.WriteFile(u"C:\\Tool\\a.dat", "new");
+       },
+       u"C:\\Tool\\a.dat", false},
+      {"renamed",
+       [](SimWindows& sim) {
+         EXPECT_EQ(sim.files.MoveFile(u"C:\\Tool\\a.dat", u"C:\\Tool\\b.dat", false), we::kSuccess);
+       },
+       u"C:\\Tool\\b.dat", true},
+      {"its folder renamed",
+       [](SimWindows& sim) {
+         EXPECT_EQ(sim.files.MoveFile(u"C:\\Tool", u"C:\\Moved", false), we::kSuccess);
+       },
+       u"C:\\Moved\\a.dat", true},
+  };
+  for (const auto& c : cases) {
+    SimWindows sim;
+    sim.files.WriteFile(u"C:\\Tool\\a.dat", "old");  // authenticated users may change it
+    ASSERT_EQ(sim.files.RestrictWritingToAdministrators(u"C:\\Tool\\a.dat"), we::kSuccess);
+    c.change(sim);
+    uint32_t rights = 0;
+    ASSERT_EQ(sim.files.NonAdministratorRights(c.path, rights), we::kSuccess) << c.what;
+    EXPECT_EQ((rights & kChanging) == 0, c.closed) << c.what;
+  }
 }
 
 }  // namespace
