@@ -12,15 +12,18 @@ namespace {
 
 constexpr int kFiles = 12;  // more than are ever under way at once
 
+std::string NameOf(int number) {
+  return "f" + std::string(number < 10 ? "0" : "") + std::to_string(number) + ".bin";
+}
 text::Text Name(int number) {
-  const std::string name = "f" + std::string(number < 10 ? "0" : "") + std::to_string(number) + ".bin";
+  const std::string name = NameOf(number);
   return text::Text(name.begin(), name.end());
 }
 text::Text Source(int number) { return In(kSetup, u"data\\" + Name(number)); }
 text::Text Target(int number) { return In(kProgram, u"data\\" + Name(number)); }
 std::string CopyLine(int number) {
-  return " - Copy file: C:\\Setup\\data\\" + std::string(Name(number).begin(), Name(number).end()) +
-         "<TO>C:\\Program Files\\Acme\\data\\" + std::string(Name(number).begin(), Name(number).end());
+  return " - Copy file: C:\\Setup\\data\\" + NameOf(number) +
+         "<TO>C:\\Program Files\\Acme\\data\\" + NameOf(number);
 }
 
 class CopiesAheadTest : public ::testing::Test {
@@ -53,7 +56,7 @@ TEST_F(CopiesAheadTest, AFailureThatEndsTheRunLeavesNothingCopiedAhead) {
   run.sim.files.LockFile(Source(3));
   EXPECT_EQ(run.Run(), ExitCode::kFileInstallError);
   EXPECT_TRUE(run.LoggedInOrder({CopyLine(1), CopyLine(2), CopyLine(3),
-                                 "Warning: File failed to be copied with API.",
+                                 " - Warning: File failed to be copied with API.",
                                  " - ERROR: The file could not be copied - it is not installed."}));
   for (int n = 4; n <= kFiles; ++n) EXPECT_FALSE(run.HasEvent(CopyLine(n))) << n;
   for (int n = 1; n <= kFiles; ++n) EXPECT_FALSE(run.Exists(Target(n))) << n;
@@ -73,7 +76,7 @@ TEST_F(CopiesAheadTest, AnIgnoredFailureSkipsOnlyThatFile) {
   EXPECT_EQ(Installed(), expected);
   EXPECT_FALSE(run.Exists(Target(3)));
   EXPECT_TRUE(run.LoggedInOrder({CopyLine(2), CopyLine(3),
-                                 "Warning: File failed to be copied with API.",
+                                 " - Warning: File failed to be copied with API.",
                                  " - ERROR: The file could not be copied - it is not installed.",
                                  CopyLine(4), CopyLine(kFiles)}));
 }
@@ -85,7 +88,7 @@ TEST_F(CopiesAheadTest, AFailedCopyAheadIsMadeAgain) {
   EXPECT_EQ(run.Run(), std::nullopt);
   EXPECT_EQ(run.Read(Target(5)), "content 5");
   EXPECT_EQ(Installed().size(), static_cast<size_t>(kFiles));
-  EXPECT_FALSE(run.HasEvent("Warning: File failed to be copied with API."));
+  EXPECT_FALSE(run.HasEvent(" - Warning: File failed to be copied with API."));
 }
 
 // Files that need a step between copy and record are copied one by one,
