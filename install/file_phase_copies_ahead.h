@@ -28,8 +28,8 @@ class CopiesAhead {
 
   // A new file of the ordinary kind with nothing to do between its copy and
   // its record: no attributes, moves, fonts, patch or library rules, and
-  // this thread neither impersonating nor with redirection switched, which
-  // the copy threads would not share.
+  // this thread neither impersonating nor with 64-bit file-system
+  // redirection switched off, which the copy threads would not share.
   bool Takes(const Text& source, bool may_exist) const;
   // Journals the file and starts its copy; applies the oldest copy once
   // enough are under way.

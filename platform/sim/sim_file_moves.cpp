@@ -69,7 +69,9 @@ WinError SimFileSystem::CheckMoveTarget(const Located& source, const Located& ta
 
 SimFileSystem::CopyTicket SimFileSystem::StartCopy(TextView source, TextView target) {
   const CopyTicket ticket = next_copy_++;
+  on_copy_thread_ = true;
   started_copies_[ticket] = CopyFile(source, target, false);
+  on_copy_thread_ = false;
   return ticket;
 }
 

@@ -434,6 +434,7 @@ WinError SimFileSystem::RevertRedirection() {
 }
 
 bool SimFileSystem::redirection_disabled() const {
+  if (on_copy_thread_) return false;
   std::lock_guard<SpinLock> lock(redirection_lock_);
   return redirection_off_.count(CurrentThreadTag()) != 0;
 }

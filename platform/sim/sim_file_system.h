@@ -56,7 +56,8 @@ class SimFileSystem : public platform::FileSystem {
   WinError GetAttributesEx(TextView path, uint32_t& attributes, uint64_t& size) override;
   WinError SetAttributes(TextView path, uint32_t attributes) override;
   WinError CopyFile(TextView source, TextView target, bool fail_if_exists) override;
-  // The simulated copy is made at once, when started.
+  // The simulated copy is made at once, when started, as a copy thread
+  // would make it.
   CopyTicket StartCopy(TextView source, TextView target) override;
   WinError FinishCopy(CopyTicket ticket) override;
   WinError MoveFile(TextView source, TextView target, bool delay_until_restart) override;
@@ -253,6 +254,9 @@ class SimFileSystem : public platform::FileSystem {
   std::vector<std::pair<Text, Text>> pending_moves_;
   std::map<CopyTicket, WinError> started_copies_;  // results of copies not yet finished
   CopyTicket next_copy_ = 1;
+  // A started copy runs as the copy threads' own: what the calling thread
+  // switched for itself, such as redirection, does not apply to it.
+  bool on_copy_thread_ = false;
   std::vector<Text> reset_security_paths_;
   std::vector<Text> admin_only_;  // keys of folders only administrators may use
   std::vector<Text> admin_written_;  // keys with administrators writing, users reading

@@ -286,6 +286,22 @@ TEST_F(SimFileSystemTest, RedirectionSwitchIsPerThread) {
   ASSERT_EQ(fs_.RevertRedirection(), we::kSuccess);
 }
 
+// A started copy is made by the copy threads, which keep redirection on
+// whatever the starting thread switched for itself.
+TEST_F(SimFileSystemTest, AStartedCopyIsRedirectedAsAnotherThread) {
+  fs_.WriteFile(u"C:\\src.dll", "x");
+  fs_.MakeFolder(u"C:\\Windows\\System32");
+  fs_.MakeFolder(u"C:\\Windows\\SysWOW64");
+  ASSERT_EQ(fs_.DisableRedirection(), we::kSuccess);
+  const auto ticket = fs_.StartCopy(u"C:\\src.dll", u"C:\\Windows\\System32\\copied.dll");
+  EXPECT_EQ(fs_.FinishCopy(ticket), we::kSuccess);
+  EXPECT_TRUE(fs_.redirection_disabled()) << "the starting thread keeps its switch";
+  ASSERT_EQ(fs_.RevertRedirection(), we::kSuccess);
+  EXPECT_TRUE(fs_.Exists(u"C:\\Windows\\SysWOW64\\copied.dll"));
+  EXPECT_FALSE(fs_.Exists(u"C:\\Windows\\System32\\copied.dll"));
+  EXPECT_EQ(fs_.FinishCopy(ticket), we::kInvalidParameter) << "a ticket is finished once";
+}
+
 // Resources belong to the content: copies and moves carry them, other content
 // written over the file replaces them, a deleted file has none.
 TEST_F(SimFileSystemTest, ResourcesFollowTheContent) {
