@@ -153,6 +153,22 @@ TEST(ResourceWriterTest, TheSignatureGoesAndAppendedDataStays) {
   EXPECT_EQ(Get32At(output, kOptionalOffset + 64), ReferenceChecksum(output));
 }
 
+// An empty resource's data lies where the next one's would begin; when it
+// comes last and the tree fills its file alignment exactly (136 bytes of
+// directories and entries for two resources, 376 of data), that place must
+// still be inside the section for the file to read back.
+TEST(ResourceWriterTest, AnEmptyResourceLastInAFullTreeReadsBack) {
+  const Bytes output = WriteResources(SmallPe({{".text", Text("code")}}),
+                                      {RcData(17, Bytes(376, 0x41)), RcData(30, {})});
+  const PeLayout layout = ReadPeLayout(output);
+  const auto resources = ReadResources(output, layout);
+  ASSERT_EQ(resources.size(), 2u);
+  EXPECT_EQ(resources[0].name.id, 17);
+  EXPECT_EQ(resources[0].data, Bytes(376, 0x41));
+  EXPECT_EQ(resources[1].name.id, 30);
+  EXPECT_TRUE(resources[1].data.empty());
+}
+
 // A certificate entry that claims part of the image is no signature kvxpack can
 // cut off: the entry goes, the headers and the code stay whole.
 TEST(ResourceWriterTest, ASignatureEntryInsideTheImageCutsNothing) {
