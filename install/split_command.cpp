@@ -26,13 +26,40 @@ bool ThreeFromHoldBlank(TextView s, size_t n) {
   return s.substr(n, 3).find(u' ') != npos;
 }
 
+// The first position of one character at or after a point that only moves
+// forward. A search that found nothing before its answer stays valid for every
+// later point up to that answer, so a walk over all the dots of a long command
+// reads it about once per character looked for instead of once per dot.
+class NextOf {
+ public:
+  NextOf(TextView s, char16_t c) : s_(s), c_(c) {}
+  size_t From(size_t from) {
+    if (from < searched_from_ || (found_ != npos && from > found_)) {
+      searched_from_ = from;
+      found_ = s_.find(c_, from);
+    }
+    return found_;
+  }
+
+ private:
+  TextView s_;
+  char16_t c_;
+  size_t searched_from_ = npos;  // no search yet
+  size_t found_ = npos;
+};
+
+struct DotScan {
+  explicit DotScan(TextView s) : blank(s, u' '), backslash(s, u'\\'), dot(s, u'.') {}
+  NextOf blank, backslash, dot;
+};
+
 // Decides for the dot at d where the path ends (the end index), or npos to go
 // on with the next dot.
-size_t EndForDot(TextView s, size_t d) {
-  const size_t b = s.find(u' ', d + 1);
+size_t EndForDot(TextView s, size_t d, DotScan& scan) {
+  const size_t b = scan.blank.From(d + 1);
   if (b == npos) return s.size();
-  const size_t k = s.find(u'\\', d + 1);
-  const size_t n = s.find(u'.', d + 1);
+  const size_t k = scan.backslash.From(d + 1);
+  const size_t n = scan.dot.From(d + 1);
   const bool has_k = k != npos, has_n = n != npos;
   if (has_n && n < b) return npos;
   if (has_k && k < b) return has_n ? npos : b;
@@ -45,8 +72,9 @@ size_t EndForDot(TextView s, size_t d) {
 }
 
 size_t UnquotedPathEnd(TextView s) {
-  for (size_t d = s.find(u'.'); d != npos; d = s.find(u'.', d + 1)) {
-    const size_t end = EndForDot(s, d);
+  DotScan scan(s);
+  for (size_t d = s.find(u'.'); d != npos; d = scan.dot.From(d + 1)) {
+    const size_t end = EndForDot(s, d, scan);
     if (end != npos) return end;
     if (d + 3 >= s.size()) break;
   }

@@ -119,6 +119,9 @@ class TreeWriter {
     out_.assign(data_start_, 0);
     WriteDirectories();
     for (size_t i = 0; i < resources_.size(); ++i) WriteLeaf(i);
+    // Empty resources last point where the tree ends; readers look for data
+    // only inside the section, so the tree carries a little padding there.
+    if (!resources_.empty() && resources_.back().data.empty()) out_.resize(out_.size() + 8, 0);
     return std::move(out_);
   }
 

@@ -12,12 +12,15 @@ size_t RawEnd(const Section& section) {
   return section.raw_size == 0 ? 0 : size_t{section.raw_offset} + section.raw_size;
 }
 
-// The signature covers the file as it was; it sits at the end of the file.
+// The signature covers the file as it was; it sits at the end of the file,
+// after the image. An entry that claims part of the image is no signature to
+// cut off: only the entry goes, and the headers and sections stay whole.
 void DropSignature(Bytes& file, PeLayout& layout) {
   if (layout.directories.size() <= data_directory::kSecurity) return;
   DataDirectory& security = layout.directories[data_directory::kSecurity];
   if (security.address == 0 && security.size == 0) return;
-  if (uint64_t{security.address} + security.size == file.size()) file.resize(security.address);
+  const bool ends_the_file = uint64_t{security.address} + security.size == file.size();
+  if (ends_the_file && security.address >= ImageEnd(layout)) file.resize(security.address);
   security = {};
   const size_t at = layout.DirectoryOffset(data_directory::kSecurity);
   Write32(file, at, 0);

@@ -25,7 +25,9 @@ kvx::sim::SimWindows& Machine() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kvx::uninstaller::PathSafety safety(Machine().platform());
+  // Made once as well: the rails learn the protected folders when they are
+  // made and only read afterwards, and learning them costs more than a path.
+  static kvx::uninstaller::PathSafety safety(Machine().platform());
   const kvx::text::Text path = FuzzText(data, size);
   safety.IsProtectedFolder(path);
   safety.MayRemove(path);

@@ -153,6 +153,53 @@ TEST(ResourceWriterTest, TheSignatureGoesAndAppendedDataStays) {
   EXPECT_EQ(Get32At(output, kOptionalOffset + 64), ReferenceChecksum(output));
 }
 
+// An empty resource's data lies where the next one's would begin; when it
+// comes last and the tree fills its file alignment exactly (136 bytes of
+// directories and entries for two resources, 376 of data), that place must
+// still be inside the section for the file to read back.
+TEST(ResourceWriterTest, AnEmptyResourceLastInAFullTreeReadsBack) {
+  const Bytes output = WriteResources(SmallPe({{".text", Text("code")}}),
+                                      {RcData(17, Bytes(376, 0x41)), RcData(30, {})});
+  const PeLayout layout = ReadPeLayout(output);
+  const auto resources = ReadResources(output, layout);
+  ASSERT_EQ(resources.size(), 2u);
+  EXPECT_EQ(resources[0].name.id, 17);
+  EXPECT_EQ(resources[0].data, Bytes(376, 0x41));
+  EXPECT_EQ(resources[1].name.id, 30);
+  EXPECT_TRUE(resources[1].data.empty());
+}
+
+// A certificate entry that claims part of the image is no signature kvxpack can
+// cut off: the entry goes, the headers and the code stay whole.
+TEST(ResourceWriterTest, ASignatureEntryInsideTheImageCutsNothing) {
+  const Bytes code = Text("code that must not move");
+  const Bytes plain = SmallPe({{".text", code}});
+  const uint32_t file_size = static_cast<uint32_t>(plain.size());  // 0x600
+  struct Case {
+    const char* name;
+    uint32_t address;
+  };
+  const Case cases[] = {{"the whole file, from offset 0", 0},
+                        {"from inside the headers", 0x100},
+                        {"from the start of the code", 0x400}};
+  for (const Case& c : cases) {
+    Bytes input = plain;
+    testing::Put32At(input, kOptionalOffset + 96 + 4 * 8, c.address);
+    testing::Put32At(input, kOptionalOffset + 96 + 4 * 8 + 4, file_size - c.address);
+
+    const Bytes output = WriteResources(input, {RcData(17, Text("d"))});
+    EXPECT_EQ(Get32At(output, kOptionalOffset + 96 + 4 * 8), 0u) << c.name;
+    EXPECT_EQ(Get32At(output, kOptionalOffset + 96 + 4 * 8 + 4), 0u) << c.name;
+    const PeLayout layout = ReadPeLayout(output);
+    ASSERT_EQ(layout.sections.size(), 2u) << c.name;
+    EXPECT_EQ(layout.sections[0].raw_offset, 0x400u) << c.name;
+    EXPECT_EQ(SectionBytes(output, layout.sections[0], code.size()), code) << c.name;
+    const auto resources = ReadResources(output, layout);
+    ASSERT_EQ(resources.size(), 1u) << c.name;
+    EXPECT_EQ(resources[0].data, Text("d")) << c.name;
+  }
+}
+
 // Damaged or hostile files end with a clear error, never a crash or a hang.
 TEST(ResourceWriterTest, DamagedFilesAreRefusedWithAReason) {
   const Bytes good = SmallPe({{".text", Text("code")}, {".rsrc", HandMadeTree()}},
