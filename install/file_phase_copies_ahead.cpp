@@ -32,8 +32,7 @@ bool CopiesAhead::Takes(const Text& source, bool may_exist) const {
   const SetupSettings& settings = context.settings;
   return !may_exist && !IsLibrary(source) && !IsPatch(context) && !run_.font_mode &&
          run_.item.Attributes < 0 && !settings.CdFlag && settings.MoveThreshold <= 0 &&
-         !context.system.RedirectionOff && !run_.phase.redirection_switched &&
-         !checks::Impersonating(run_.context) &&
+         !context.system.RedirectionOff && !checks::Impersonating(run_.context) &&
          !IsRunProgram(context, source) && !text::EqualsNoCase(source, context.log.path());
 }
 

@@ -18,8 +18,6 @@ class Locked {
   CRITICAL_SECTION& lock_;
 };
 
-constexpr platform::WinError kInvalidParameter = 87;
-
 }  // namespace
 
 CopyThreads::CopyThreads() {
@@ -108,7 +106,7 @@ platform::WinError CopyThreads::Finish(uint64_t ticket) {
     {
       Locked locked(lock_);
       const auto found = copies_.find(ticket);
-      if (found == copies_.end()) return kInvalidParameter;
+      if (found == copies_.end()) return platform::win_error::kInvalidParameter;
       if (found->second.done) {
         const platform::WinError result = found->second.result;
         copies_.erase(found);

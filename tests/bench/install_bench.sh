@@ -62,13 +62,21 @@ elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f\n", b - a }'; }
 # run_batch FILE.bat: runs a batch file through the command interpreter.
 run_batch() { wine cmd /c "$(drive_c_path "$1")" >"$1.out" 2>&1 </dev/null; }
 
+# engine_batch DIST TARGET KIND BATCH [LAUNCHER]: clears what the previous
+# install of KIND left and writes BATCH, which installs DIST very silently
+# into TARGET, started through LAUNCHER (a program in DIST) when one is given.
+engine_batch() {
+  local dist="$1" target="$2" kind="$3" batch="$4" launcher="${5:+$5 }"
+  rm -rf "$target" "$dist/Install Log-Bench${kind}.txt"
+  wine reg delete "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Bench $kind 1.0" \
+    /f /reg:32 >/dev/null 2>&1 || true
+  printf '@echo off\r\ncd /d "%s"\r\n%sSetup.exe /VERYSILENT /D="%s"\r\necho EXIT=%%ERRORLEVEL%%\r\n' \
+    "$(drive_c_path "$dist")" "$launcher" "$(drive_c_path "$target")" >"$batch"
+}
+
 time_engine() {
   local dist="$1" target="$2" batch="$WORK/engine.bat" start
-  rm -rf "$target" "$dist/Install Log-Bench${3}.txt"
-  wine reg delete "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Bench $3 1.0" \
-    /f /reg:32 >/dev/null 2>&1 || true
-  printf '@echo off\r\ncd /d "%s"\r\nSetup.exe /VERYSILENT /D="%s"\r\necho EXIT=%%ERRORLEVEL%%\r\n' \
-    "$(drive_c_path "$dist")" "$(drive_c_path "$target")" >"$batch"
+  engine_batch "$dist" "$target" "$3" "$batch"
   warm "$dist/payload"
   start="$(now)"
   run_batch "$batch"
@@ -95,12 +103,8 @@ median() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[
 # Prints the engine's peak working set for a very silent install of DIST.
 peak_memory() {
   local dist="$1" target="$2" batch="$WORK/peak.bat"
-  rm -rf "$target"
-  wine reg delete "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Bench small 1.0" \
-    /f /reg:32 >/dev/null 2>&1 || true
-  printf '@echo off\r\ncd /d "%s"\r\n"%s\\peak_memory.exe" Setup.exe /VERYSILENT /D="%s"\r\n' \
-    "$(drive_c_path "$dist")" "$(drive_c_path "$dist")" "$(drive_c_path "$target")" >"$batch"
   cp "$KVX_WIN_BUILD_DIR/examples/peak_memory.exe" "$dist/"
+  engine_batch "$dist" "$target" small "$batch" peak_memory.exe
   run_batch "$batch"
   tr -d '\r' <"$batch.out" | sed -n 's/^peak-kib //p' | tail -n 1
 }
