@@ -4,19 +4,28 @@
 # value so that two snapshots compare line by line. Sourced after lib.sh.
 # shellcheck shell=bash
 
-# take_snapshot NAME: writes $WORK/NAME.files and $WORK/NAME.reg.
+# take_snapshot NAME [KEY...]: writes $WORK/NAME.files and $WORK/NAME.reg. The
+# registry part covers the machine's and the user's software keys, or only the
+# KEYs given (a KEY that does not exist adds no line): exporting all of
+# HKLM\Software takes seconds, which tests that compare many states of a few
+# keys need not pay each time.
 take_snapshot() {
   local out="$WORK/$1"
+  shift
   # The tests' own folders, the temp folders and Wine's logs change by themselves.
   (cd "$WINEPREFIX/drive_c" && find . -path ./e2e -prune -o -ipath '*/temp' -prune -o \
       -ipath './windows/logs' -prune -o -printf '%y %p %s\n' | sed 's/^d \(.*\) [0-9]*$/d \1/' |
       LC_ALL=C sort) >"$out.files"
-  local hive view export="$WORK/snapshot-export.reg"
-  for hive in 'HKLM\Software' 'HKCU\Software'; do
+  local key view export="$WORK/snapshot-export.reg" must_exist=yes
+  local keys=('HKLM\Software' 'HKCU\Software')
+  if [ "$#" -gt 0 ]; then keys=("$@"); must_exist=no; fi
+  for key in "${keys[@]}"; do
     for view in 32 64; do
       rm -f "$export"
-      wine reg export "$hive" "$(drive_c_path "$export")" "/reg:$view" /y >/dev/null 2>&1 ||
-        fail "cannot export $hive (${view}-bit view)"
+      if ! wine reg export "$key" "$(drive_c_path "$export")" "/reg:$view" /y >/dev/null 2>&1; then
+        [ "$must_exist" = no ] || fail "cannot export $key (${view}-bit view)"
+        continue
+      fi
       iconv -f UTF-16LE -t UTF-8 "$export" | tr -d '\r' | flatten_registry_export "$view"
     done
   done | LC_ALL=C sort -u >"$out.reg"

@@ -61,9 +61,16 @@ bulk_files_at_least() { [ "$(find "$BULK" -type f 2>/dev/null | wc -l)" -ge "$1"
 # The snapshot without the copy of the install log, whose length depends on
 # what the run had to tell.
 snapshot() {
-  take_snapshot "$1"
+  take_snapshot "$@"
   sed -i '/KVXLastInstallLog\.txt/d' "$WORK/$1.files"
 }
+
+# The rounds compare the keys this install writes, which the reference install
+# shows to be all it changes; a stray change elsewhere would outlast its round
+# and show in the full snapshot taken at the end.
+ROUND_KEYS=('HKLM\SOFTWARE\KVX Killed' 'HKLM\SOFTWARE\KVX Killed Native' "$UNINSTALL_KEY\\$NAME 1.0"
+  "$EXISTING_KEY")
+round_snapshot() { snapshot "$1" "${ROUND_KEYS[@]}"; }
 
 # kill_setup_when WHAT COMMAND...: kills the running Setup.exe as soon as
 # COMMAND succeeds.
@@ -86,6 +93,7 @@ uninstall() { uninstall_entry "$UNINSTALL_KEY\\$NAME 1.0" 32 'KVXUnCleanup|Unins
 
 prepare_system
 snapshot before
+round_snapshot before-keys
 
 # The reference: one install that nobody interrupts, and its removal.
 rm -f "$dist/Install Log-KVXKilled.txt"
@@ -95,6 +103,9 @@ assert_exit 0 "for the uninterrupted install"
 note "an uninterrupted install of $FILES files takes $((SECONDS - start)) s"
 assert_no_file "$JOURNAL" "the journal of a completed install"
 snapshot installed
+stray="$(snapshot_changes before installed | grep '^[-+] [0-9]* \[' | grep -v 'KVX Killed' || true)"
+[ -z "$stray" ] || fail "the install changes keys the rounds do not compare:"$'\n'"$stray"
+round_snapshot installed-keys
 uninstall
 assert_eq 0 "$UNINSTALL_EXIT" "exit code of the reference uninstall"
 snapshot removed
@@ -114,10 +125,10 @@ for point in 'the start of the file phase' 'early in the file phase' 'late in th
   esac
   assert_file "$JOURNAL" "the journal after the kill $point"
   if [ "$point" = 'while the programs run' ]; then
-    snapshot killed
+    round_snapshot killed
     uninstall
     assert_eq 2 "$UNINSTALL_EXIT" "exit code of the uninstaller while the journal is pending"
-    snapshot refused
+    round_snapshot refused
     assert_snapshot_changes killed refused ""
   fi
 
@@ -130,15 +141,17 @@ for point in 'the start of the file phase' 'early in the file phase' 'late in th
   log_shows 'PROGRAM INSTALLATION COMPLETE' || fail "the install after the kill $point is not complete"
   assert_no_file "$JOURNAL" "the journal after the recovered install"
   note "recovery after the kill $point:"$'\n'"$recovery"
-  snapshot again
-  assert_snapshot_changes installed again ""
+  round_snapshot again
+  assert_snapshot_changes installed-keys again ""
   uninstall
   assert_eq 0 "$UNINSTALL_EXIT" "exit code of the uninstall after the kill $point"
-  snapshot removed
-  assert_snapshot_changes before removed ""
+  round_snapshot removed
+  assert_snapshot_changes before-keys removed ""
   recovered_kills=$((recovered_kills + 1))
 done
 assert_eq 5 "$recovered_kills" "kills recovered"
+snapshot end
+assert_snapshot_changes before end ""
 prepare_system
 wine reg delete "$EXISTING_KEY" /f >/dev/null 2>&1 || true
 note "every killed install was rolled back by the next start, which then installed completely"
