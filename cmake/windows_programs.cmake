@@ -12,6 +12,7 @@ target_compile_definitions(kvx_engine PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEA
 add_executable(Setup WIN32 ${CMAKE_SOURCE_DIR}/ui/win32/setup_main.cpp
   ${CMAKE_SOURCE_DIR}/resources/setup.rc)
 target_link_options(Setup PRIVATE -municode -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release,MinSizeRel>:-s>
+  -Wl,--file-alignment,4096
   -Wl,--gc-sections)
 target_compile_options(kvx_engine PRIVATE -ffunction-sections -fdata-sections -Os)
 target_compile_options(kvx_win32 PRIVATE -ffunction-sections -fdata-sections -Os)

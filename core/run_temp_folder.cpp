@@ -117,7 +117,7 @@ Text RunTempFolder(EngineContext& context) {
 }
 
 
-Text PlaceRunProgram(EngineContext& context, TextView name, const std::vector<uint8_t>& bytes) {
+Text PlaceRunProgram(EngineContext& context, TextView name, const uint8_t* bytes, size_t count) {
   const Text folder = RunTempFolder(context);
   RequirePlainFolder(context.files.fs(), folder);
   const Text path = folder + u"\\" + Text(name);
@@ -134,11 +134,11 @@ Text PlaceRunProgram(EngineContext& context, TextView name, const std::vector<ui
   }
   WinError error = 0;
   size_t done = 0;
-  while (error == 0 && done < bytes.size()) {
-    const uint32_t count = static_cast<uint32_t>(std::min<size_t>(bytes.size() - done, kChunk));
+  while (error == 0 && done < count) {
+    const uint32_t chunk = static_cast<uint32_t>(std::min<size_t>(count - done, kChunk));
     uint32_t written = 0;
-    error = fs.Write(handle, bytes.data() + done, count, written);
-    if (error == 0 && written != count) error = we::kDiskFull;
+    error = fs.Write(handle, bytes + done, chunk, written);
+    if (error == 0 && written != chunk) error = we::kDiskFull;
     done += written;
   }
   if (error == 0) error = fs.Flush(handle);
@@ -149,7 +149,7 @@ Text PlaceRunProgram(EngineContext& context, TextView name, const std::vector<ui
     throw FileError(fileio::internal::kPathFileAccessError, u"PlaceRunProgram",
                     u"Writing " + path + u" failed " + text::FromUInt(error));
   }
-  context.run_temp.programs.push_back({path, bytes.size(), Sha256Of(bytes.data(), bytes.size())});
+  context.run_temp.programs.push_back({path, count, Sha256Of(bytes, count)});
   return path;
 }
 

@@ -40,8 +40,12 @@ text::Text RunTempFolder(EngineContext& context);
 
 // Writes `bytes` as `name` into the run's folder and records them; returns
 // the path. Any failure throws FileError and leaves no file of that name.
-text::Text PlaceRunProgram(EngineContext& context, text::TextView name,
-                           const std::vector<uint8_t>& bytes);
+text::Text PlaceRunProgram(EngineContext& context, text::TextView name, const uint8_t* bytes,
+                           size_t count);
+inline text::Text PlaceRunProgram(EngineContext& context, text::TextView name,
+                                  const std::vector<uint8_t>& bytes) {
+  return PlaceRunProgram(context, name, bytes.data(), bytes.size());
+}
 
 // The same for a copy of the file at `source`, read in full first.
 text::Text PlaceRunProgramCopy(EngineContext& context, text::TextView name, text::TextView source);

@@ -41,9 +41,12 @@ bool PlaceUninstallerInTemp(EngineContext& context) {
     }
     context.log.LogEvent(
         u"Extract the uninstall program and temporarily place in user's temp folder");
-    std::vector<uint8_t> bytes;
-    if (context.platform.system.LoadRcData(kUninstallerResource, bytes) != 0) return false;
-    temp_copy = PlaceRunProgram(context, name, bytes);
+    // Written from where the loader mapped it: a copy would add the whole
+    // program to the run's peak memory.
+    const uint8_t* bytes = nullptr;
+    size_t count = 0;
+    if (context.platform.system.FindRcData(kUninstallerResource, bytes, count) != 0) return false;
+    temp_copy = PlaceRunProgram(context, name, bytes, count);
     return true;
   } catch (const FileError& error) {
     context.log.LogEvent(u"ERROR: " + error.description);

@@ -48,8 +48,8 @@ class Security {
   virtual bool TokenHasAdministrators() = 0;
   // GetUserNameExW in NameSamCompatible form ("DOMAIN\name").
   virtual WinError GetSamCompatibleUserName(Text& name) = 0;
-  // Win32_ComputerSystem.UserName through WMI in root\cimv2, impersonation
-  // level impersonate. False when the query failed; a null UserName gives true
+  // The user logged on at the console (Win32_ComputerSystem.UserName), as
+  // DOMAIN\name. False when the query failed; nobody logged on gives true
   // with an empty name.
   virtual bool QueryConsoleUserName(Text& name) = 0;
   // NetUserGetInfo level 2: the account's privilege level. Returns the

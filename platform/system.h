@@ -76,6 +76,9 @@ class System {
 
   // The running program's own resources: RCDATA by number.
   virtual WinError LoadRcData(int id, std::vector<uint8_t>& bytes) = 0;
+  // The same resource where it lies in the program's image, without a copy;
+  // it stays there for as long as the program runs.
+  virtual WinError FindRcData(int id, const uint8_t*& data, size_t& size) = 0;
   // A resource of a type named by text ("INTERMEDIARY"), by number. Windows
   // compares type names without regard to case.
   virtual WinError LoadNamedTypeResource(TextView type, int id, std::vector<uint8_t>& bytes) = 0;

@@ -18,10 +18,7 @@
 namespace kvx::startup {
 namespace {
 
-void PrepareRuntime(EngineContext& context) {
-  context.platform.ui.InitCommonControls();
-  context.files.ResetLongPathSwitches();
-}
+void PrepareRuntime(EngineContext& context) { context.files.ResetLongPathSwitches(); }
 
 void RequireWindows2000OrLater(EngineContext& context) {
   checks::DetectOperatingSystem(context);
@@ -34,10 +31,16 @@ void RequireWindows2000OrLater(EngineContext& context) {
   EndSetup(context);
 }
 
-void ReadThemeAndDepPolicy(EngineContext& context) {
-  auto& system = context.platform.system;
-  context.settings.ThemeActive = system.IsThemeActive();
-  if (context.system.OsMajor > 4) context.settings.DepPolicy = system.GetDepPolicy();
+void ReadDepPolicy(EngineContext& context) {
+  if (context.system.OsMajor > 4) context.settings.DepPolicy = context.platform.system.GetDepPolicy();
+}
+
+// The common controls and the theme serve windows only; a very silent run
+// shows none, and loading them costs it a good part of its start-up.
+void PrepareWindows(EngineContext& context) {
+  if (RunModeFromSwitches(context.settings.CommandArgs) == RunMode::kVerySilent) return;
+  context.platform.ui.InitCommonControls();
+  context.settings.ThemeActive = context.platform.system.IsThemeActive();
 }
 
 // Windows 7 without a service pack otherwise offers to re-run installers in
@@ -154,10 +157,11 @@ AfterFirstStage RunFirstStage(EngineContext& context) {
   RequireWindows2000OrLater(context);
   LoadAutomaticLanguage(context);
   ReadEngineIdentity(context);
-  ReadThemeAndDepPolicy(context);
+  ReadDepPolicy(context);
   ReadApplicationTitle(context);
   MarkCompatibility(context);
   ApplyCommandLine(context);
+  PrepareWindows(context);
   DumpTranslationsIfAsked(context);
   ShowHelpIfAsked(context);
   CheckBuilderKey(context);

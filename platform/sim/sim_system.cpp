@@ -146,6 +146,14 @@ WinError SimSystem::LoadRcData(int id, std::vector<uint8_t>& bytes) {
   return we::kSuccess;
 }
 
+WinError SimSystem::FindRcData(int id, const uint8_t*& data, size_t& size) {
+  auto it = rc_data.find(id);
+  if (it == rc_data.end()) return we::kResourceNotFound;
+  data = it->second.data();
+  size = it->second.size();
+  return we::kSuccess;
+}
+
 WinError SimSystem::LoadNamedTypeResource(TextView type, int id, std::vector<uint8_t>& bytes) {
   bytes.clear();
   const Text type_key = text::ToUpper(type);

@@ -72,6 +72,7 @@ class SimSystem : public platform::System {
   Text GetWindowsDirectory() override { return windows_dir; }
   WinError GetSpecialFolder(int csidl, Text& path) override;
   WinError LoadRcData(int id, std::vector<uint8_t>& bytes) override;
+  WinError FindRcData(int id, const uint8_t*& data, size_t& size) override;
   WinError LoadNamedTypeResource(TextView type, int id, std::vector<uint8_t>& bytes) override;
   WinError RestartWindows() override;
   // --- module resources (sim_module_resources.cpp) ---

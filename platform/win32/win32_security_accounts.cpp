@@ -1,86 +1,73 @@
-// Account names and the console user: secur32, WMI and netapi32.
+// Account names and the console user: the token, the session API and netapi32.
 #include "platform/win32/win32_security.h"
 
 #include "platform/win32/windows_api.h"
 
 #include <lm.h>
-#include <wbemcli.h>
+#include <wtsapi32.h>
 
-#include "platform/win32/com_owner.h"
+#include <vector>
+
+#include "platform/win32/handle_owner.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 
 namespace kvx::win32 {
-namespace {
 
-// wbemuuid's identifiers, declared here rather than linked.
-const CLSID kWbemLocatorClass = {
-    0x4590f811, 0x1d3a, 0x11d0, {0x89, 0x1f, 0x00, 0xaa, 0x00, 0x4b, 0x2e, 0x24}};
-const IID kWbemLocatorInterface = {
-    0xdc12a687, 0x737f, 0x11cf, {0x88, 0x4d, 0x00, 0xaa, 0x00, 0x4b, 0x2e, 0x24}};
-
-class Bstr {
- public:
-  explicit Bstr(const wchar_t* text) : value_(SysAllocString(text)) {}
-  ~Bstr() { SysFreeString(value_); }
-  operator BSTR() const { return value_; }
-
- private:
-  BSTR value_;
-};
-
-// The first row's UserName; true when the query ran.
-bool ConsoleUserFromWmi(text::Text& name) {
-  ComPtr<IWbemLocator> locator;
-  if (FAILED(CoCreateInstance(kWbemLocatorClass, nullptr, CLSCTX_INPROC_SERVER,
-                              kWbemLocatorInterface, locator.out_untyped()))) {
-    return false;
-  }
-  ComPtr<IWbemServices> services;
-  if (FAILED(locator->ConnectServer(Bstr(L"root\\cimv2"), nullptr, nullptr, nullptr, 0, nullptr,
-                                    nullptr, services.out()))) {
-    return false;
-  }
-  CoSetProxyBlanket(services.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
-                    RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
-  ComPtr<IEnumWbemClassObject> rows;
-  if (FAILED(services->ExecQuery(Bstr(L"WQL"), Bstr(L"Select * from Win32_ComputerSystem"),
-                                 WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr,
-                                 rows.out()))) {
-    return false;
-  }
-  name.clear();
-  ComPtr<IWbemClassObject> row;
-  ULONG returned = 0;
-  if (rows->Next(WBEM_INFINITE, 1, row.out(), &returned) != WBEM_S_NO_ERROR || returned == 0) {
-    return true;
-  }
-  VARIANT value;
-  VariantInit(&value);
-  if (SUCCEEDED(row->Get(L"UserName", 0, &value, nullptr, nullptr)) && value.vt == VT_BSTR) {
-    name = FromWide(value.bstrVal, SysStringLen(value.bstrVal));
-  }
-  VariantClear(&value);
-  return true;
-}
-
-}  // namespace
-
+// The account of the thread's token (its impersonation token, else the
+// process's) as DOMAIN\name, which is the SAM-compatible form of
+// GetUserNameExW. Asked of the token and the account database, because
+// secur32 starts every security package when it loads: under Wine that is
+// Kerberos and TLS, tens of milliseconds and megabytes for one name.
 platform::WinError Win32Security::GetSamCompatibleUserName(text::Text& name) {
-  using GetUserNameEx = BOOLEAN(WINAPI*)(int, LPWSTR, PULONG);
-  constexpr int kNameSamCompatible = 2;
-  auto get_name = SystemProc<GetUserNameEx>(L"secur32.dll", "GetUserNameExW");
-  if (get_name == nullptr) return platform::win_error::kCallNotImplemented;
-  wchar_t buffer[512] = {};
-  ULONG size = 512;
-  if (!get_name(kNameSamCompatible, buffer, &size)) return LastError();
-  name = FromWide(buffer);
+  HandleOwner token;
+  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.out())) {
+    if (GetLastError() != ERROR_NO_TOKEN) return LastError();
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out())) return LastError();
+  }
+  DWORD size = 0;
+  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+  std::vector<uint8_t> user(size);
+  if (size == 0 || !GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) {
+    return LastError();
+  }
+  wchar_t account[512], domain[512];
+  DWORD account_size = 512, domain_size = 512;
+  SID_NAME_USE use;
+  if (!LookupAccountSidW(nullptr, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, account,
+                         &account_size, domain, &domain_size, &use)) {
+    return LastError();
+  }
+  name = FromWide(domain) + u"\\" + FromWide(account);
   return platform::win_error::kSuccess;
 }
 
+// The user of the session attached to the console, as DOMAIN\name; empty
+// when nobody is logged on there. The session API gives what WMI's
+// Win32_ComputerSystem.UserName gives, at a fraction of the cost: WMI starts
+// its service on a cold Windows, and under Wine its provider loads Direct3D,
+// the printing stack and TLS, some 30 ms and 8 MB of a one-file install.
 bool Win32Security::QueryConsoleUserName(text::Text& name) {
-  const ComScope com;
-  return ConsoleUserFromWmi(name);
+  using QueryCall = BOOL(WINAPI*)(HANDLE, DWORD, WTS_INFO_CLASS, LPWSTR*, DWORD*);
+  using FreeCall = void(WINAPI*)(PVOID);
+  auto query = SystemProc<QueryCall>(L"wtsapi32.dll", "WTSQuerySessionInformationW");
+  auto free_memory = SystemProc<FreeCall>(L"wtsapi32.dll", "WTSFreeMemory");
+  if (query == nullptr || free_memory == nullptr) return false;
+  name.clear();
+  const DWORD session = WTSGetActiveConsoleSessionId();
+  if (session == 0xFFFFFFFF) return true;  // no session attached to the console just now
+  const auto read = [&](WTS_INFO_CLASS what, text::Text& value) {
+    LPWSTR buffer = nullptr;
+    DWORD size = 0;
+    if (!query(WTS_CURRENT_SERVER_HANDLE, session, what, &buffer, &size)) return false;
+    if (buffer != nullptr) value = FromWide(buffer);
+    free_memory(buffer);
+    return true;
+  };
+  text::Text user, domain;
+  if (!read(WTSUserName, user) || !read(WTSDomainName, domain)) return false;
+  if (!user.empty()) name = domain.empty() ? user : domain + u"\\" + user;
+  return true;
 }
 
 uint32_t Win32Security::GetUserPrivilege(text::TextView server, text::TextView user,

@@ -163,15 +163,23 @@ WinError Win32System::GetSpecialFolder(int csidl, Text& path) {
 namespace {
 
 // A resource of the running program by type and number.
-WinError LoadOwnResource(const wchar_t* type, int id, std::vector<uint8_t>& bytes) {
-  bytes.clear();
+WinError FindOwnResource(const wchar_t* type, int id, const uint8_t*& data, size_t& size) {
   HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), type);
   if (!found) return LastError();
   HGLOBAL loaded = LoadResource(nullptr, found);
-  const void* data = loaded ? LockResource(loaded) : nullptr;
-  if (!data) return LastError();
-  const auto* first = static_cast<const uint8_t*>(data);
-  bytes.assign(first, first + SizeofResource(nullptr, found));
+  const void* locked = loaded ? LockResource(loaded) : nullptr;
+  if (!locked) return LastError();
+  data = static_cast<const uint8_t*>(locked);
+  size = SizeofResource(nullptr, found);
+  return kSuccess;
+}
+
+WinError LoadOwnResource(const wchar_t* type, int id, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  if (WinError error = FindOwnResource(type, id, data, size)) return error;
+  bytes.assign(data, data + size);
   return kSuccess;
 }
 
@@ -179,6 +187,10 @@ WinError LoadOwnResource(const wchar_t* type, int id, std::vector<uint8_t>& byte
 
 WinError Win32System::LoadRcData(int id, std::vector<uint8_t>& bytes) {
   return LoadOwnResource(MAKEINTRESOURCEW(10), id, bytes);  // RT_RCDATA
+}
+
+WinError Win32System::FindRcData(int id, const uint8_t*& data, size_t& size) {
+  return FindOwnResource(MAKEINTRESOURCEW(10), id, data, size);  // RT_RCDATA
 }
 
 WinError Win32System::LoadNamedTypeResource(TextView type, int id, std::vector<uint8_t>& bytes) {

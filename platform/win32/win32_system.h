@@ -34,6 +34,7 @@ class Win32System final : public platform::System {
   WinError GetSpecialFolder(int csidl, Text& path) override;
 
   WinError LoadRcData(int id, std::vector<uint8_t>& bytes) override;
+  WinError FindRcData(int id, const uint8_t*& data, size_t& size) override;
   WinError LoadNamedTypeResource(TextView type, int id, std::vector<uint8_t>& bytes) override;
   // win32_module_resources.cpp
   WinError LoadModuleResource(TextView module_path, int type, int id,

@@ -21,7 +21,7 @@ void AccountNameAndProfile(CaseContext& c) {
   platform::Security* security = c.platform.security;
   if (!security) return;
   Text name;
-  c.check.Code(security->GetSamCompatibleUserName(name), 0, "GetUserNameExW");
+  c.check.Code(security->GetSamCompatibleUserName(name), 0, "SAM-compatible account name");
   const size_t backslash = name.find(u'\\');
   c.check.True(backslash != text::npos && backslash > 0 && backslash + 1 < name.size(),
                "DOMAIN\\name form");

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Wine runs everything as an administrator: the diagnostic log names the
-# account the engine runs under, the console user from WMI, no impersonation
+# account the engine runs under, the console user, no impersonation
 # and the normal administrator install mode.
 . "$(dirname "$0")/lib.sh"
 

@@ -14,6 +14,27 @@ TEST_F(StartupTest, VerySilentRunOfAValidDefinitionEndsWithSuccess) {
   EXPECT_EQ(context->settings.DefaultInstallFolder, u"C:\\Program Files (x86)\\Demo App 1.0");
 }
 
+// Only runs that can show windows load the common controls and read the theme.
+TEST_F(StartupTest, CommonControlsAndThemeAreReadOnlyForRunsWithWindows) {
+  EmbedDefinition();
+  const struct {
+    const char16_t* arguments;
+    int common_controls_loaded;
+    bool theme_read;
+  } cases[] = {{u"/VERYSILENT /D=C:\\One", 0, false},
+               {u"/SILENT /D=C:\\Two", 0, false},
+               {u"/PASSIVE /D=C:\\Three", 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.arguments));
+    sim.ui.init_common_controls_count = 0;
+    ForgetInstall(u"Demo App 1.0");
+    SetArguments(c.arguments);
+    EXPECT_EQ(Run(), ExitCode::kSuccess);
+    EXPECT_EQ(sim.ui.init_common_controls_count, c.common_controls_loaded);
+    EXPECT_EQ(context->settings.ThemeActive, c.theme_read);
+  }
+}
+
 TEST_F(StartupTest, MissingDefinitionShowsItsMessageEvenWhenVerySilent) {
   SetArguments(u"/VERYSILENT");
   EXPECT_EQ(Run(), ExitCode::kDefinitionUnreadable);
