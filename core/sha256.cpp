@@ -67,6 +67,12 @@ void Sha256::Block(const uint8_t* block) {
 void Sha256::Add(const uint8_t* data, size_t count) {
   total_bytes_ += count;
   while (count > 0) {
+    if (pending_count_ == 0 && count >= pending_.size()) {
+      Block(data);
+      data += pending_.size();
+      count -= pending_.size();
+      continue;
+    }
     const size_t take = std::min(count, pending_.size() - pending_count_);
     std::memcpy(pending_.data() + pending_count_, data, take);
     pending_count_ += take;

@@ -49,5 +49,21 @@ TEST(Sha256Test, PiecesGiveTheSameDigestAsTheWhole) {
   }
 }
 
+// Whole blocks are hashed straight from the caller's data once nothing is
+// pending; pieces that leave part of a block pending must take the same turn.
+TEST(Sha256Test, LongPiecesGiveTheSameDigestAsTheWhole) {
+  const std::string message(1000000, 'a');
+  const auto* bytes = reinterpret_cast<const uint8_t*>(message.data());
+  for (size_t split : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{100007}}) {
+    Sha256 hash;
+    hash.Add(bytes, split);
+    hash.Add(bytes + split, 70);
+    hash.Add(bytes + split + 70, message.size() - split - 70);
+    EXPECT_EQ(Hex(hash.Finish()),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0")
+        << split;
+  }
+}
+
 }  // namespace
 }  // namespace kvx
