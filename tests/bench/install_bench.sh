@@ -4,7 +4,9 @@
 # CopyFileW loop (copy_loop.exe) in the same run; prints the median wall times
 # and the median of the per-round ratios of the engine to the loop. A third
 # payload of one file shows the fixed cost of a run (start-up, checks, log,
-# uninstaller, registry) as the engine's time beyond the loop's. A last run of
+# uninstaller, registry) as the engine's time beyond the loop's; its rounds also
+# time a program that only calls user32 and ends, the floor of any GUI program's
+# fixed cost under this Wine. A last run of
 # the small payload reads the engine's peak memory. Wine's desktop process is
 # kept running throughout, as Windows' desktop always is.
 #   install_bench.sh ROOT WIN_BUILD_DIR WORK_DIR [RUNS]
@@ -98,6 +100,16 @@ time_loop() {
   [ "$copied" = "$4" ] || fail "the copy loop copied [$copied] files, not $4"
 }
 
+# The time of a program that only calls user32 and ends, beyond the loop's
+# time LOOP of the same round: what any GUI program pays under this Wine.
+time_user32_floor() {
+  local batch="$WORK/floor.bat" start
+  printf '@echo off\r\n"%s" /once\r\n' "$(drive_c_path "$KVX_WIN_BUILD_DIR/examples/desktop_keeper.exe")" >"$batch"
+  start="$(now)"
+  run_batch "$batch"
+  awk -v f="$(elapsed "$start")" -v l="$1" 'BEGIN { printf "%.1f\n", (f - l) * 1000 }' >>"$WORK/extra-floor"
+}
+
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Prints the engine's peak working set for a very silent install of DIST.
@@ -113,7 +125,8 @@ for kind in small large one; do
   echo "Generating the $kind payload"
   dist="$(distribution "$kind")"
   files="$(find "$dist/payload" -type f | wc -l)"
-  rm -f "$WORK/times-engine-$kind" "$WORK/times-loop-$kind" "$WORK/ratios-$kind" "$WORK/extra-$kind"
+  rm -f "$WORK/times-engine-$kind" "$WORK/times-loop-$kind" "$WORK/ratios-$kind" "$WORK/extra-$kind" \
+    "$WORK/extra-floor"
   mkdir -p "$TARGETS"
   for run in $(seq 1 "$RUNS"); do
     # Alternating keeps drifts of the shared machine out of the ratio.
@@ -123,6 +136,7 @@ for kind in small large one; do
     awk -v e="$engine" -v l="$loop" 'BEGIN { printf "%.4f\n", e / l }' >>"$WORK/ratios-$kind"
     awk -v e="$engine" -v l="$loop" 'BEGIN { printf "%.1f\n", (e - l) * 1000 }' >>"$WORK/extra-$kind"
     echo "  run $run: loop $loop s, Setup.exe $engine s"
+    [ "$kind" != one ] || time_user32_floor "$loop"
   done
   diff -rq "$dist/payload" "$TARGETS/engine-$kind/payload" >/dev/null || fail "the installed $kind payload differs"
   [ "$kind" = small ] && peak_kib="$(peak_memory "$dist" "$TARGETS/peak-$kind")"
@@ -138,8 +152,10 @@ done
 echo
 for kind in small large one; do echo "$kind ratio $(median "$WORK/ratios-$kind")"; done
 echo "fixed-cost ms $(median "$WORK/extra-one" | awk '{ printf "%d", $1 + 0.5 }')"
+echo "user32-floor ms $(median "$WORK/extra-floor" | awk '{ printf "%d", $1 + 0.5 }')"
 echo "small peak-memory MiB $(awk -v k="${peak_kib:-0}" 'BEGIN { printf "%.1f", k / 1024 }')"
 echo "Medians of $RUNS rounds (ratio: of the per-round ratios; fixed cost: the one-file install's"
-echo "time beyond the loop's). Targets: small ratio at most 1.00 (aim 0.90), large at most 1.05"
+echo "time beyond the loop's; user32 floor: the same for a program that only calls user32 and"
+echo "ends). Targets: small ratio at most 1.00 (aim 0.90), large at most 1.05"
 echo "(aim 1.00), fixed cost at most 50 ms, peak memory at most 24 MiB."
 rm -rf "$WORK"
