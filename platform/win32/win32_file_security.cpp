@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32/system_library.h"
+#include "platform/win32/token_information.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_file_system.h"
 
@@ -26,11 +27,9 @@ std::vector<uint8_t> OwnUserSid() {
   std::vector<uint8_t> sid;
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return sid;
-  DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  std::vector<uint8_t> buffer(size);
-  if (size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
-    PSID user = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+  const std::vector<uint8_t> buffer = TokenInformation(token, TokenUser);
+  if (!buffer.empty()) {
+    PSID user = reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid;
     const BYTE* start = static_cast<const BYTE*>(user);
     sid.assign(start, start + GetLengthSid(user));
   }

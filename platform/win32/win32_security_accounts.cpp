@@ -10,6 +10,7 @@
 
 #include "platform/win32/handle_owner.h"
 #include "platform/win32/system_library.h"
+#include "platform/win32/token_information.h"
 #include "platform/win32/wide.h"
 
 namespace kvx::win32 {
@@ -25,16 +26,12 @@ platform::WinError Win32Security::GetSamCompatibleUserName(text::Text& name) {
     if (GetLastError() != ERROR_NO_TOKEN) return LastError();
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out())) return LastError();
   }
-  DWORD size = 0;
-  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-  std::vector<uint8_t> user(size);
-  if (size == 0 || !GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) {
-    return LastError();
-  }
+  const std::vector<uint8_t> user = TokenInformation(token.get(), TokenUser);
+  if (user.empty()) return LastError();
   wchar_t account[512], domain[512];
   DWORD account_size = 512, domain_size = 512;
   SID_NAME_USE use;
-  if (!LookupAccountSidW(nullptr, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, account,
+  if (!LookupAccountSidW(nullptr, reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid, account,
                          &account_size, domain, &domain_size, &use)) {
     return LastError();
   }

@@ -121,12 +121,12 @@ peak_memory() {
   tr -d '\r' <"$batch.out" | sed -n 's/^peak-kib //p' | tail -n 1
 }
 
+rm -f "$WORK/extra-floor"
 for kind in small large one; do
   echo "Generating the $kind payload"
   dist="$(distribution "$kind")"
   files="$(find "$dist/payload" -type f | wc -l)"
-  rm -f "$WORK/times-engine-$kind" "$WORK/times-loop-$kind" "$WORK/ratios-$kind" "$WORK/extra-$kind" \
-    "$WORK/extra-floor"
+  rm -f "$WORK/times-engine-$kind" "$WORK/times-loop-$kind" "$WORK/ratios-$kind" "$WORK/extra-$kind"
   mkdir -p "$TARGETS"
   for run in $(seq 1 "$RUNS"); do
     # Alternating keeps drifts of the shared machine out of the ratio.
