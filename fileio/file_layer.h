@@ -96,6 +96,10 @@ class FileLayer {
   // crash leaves the old file or the new one, never a part or none. The old
   // file's attributes are kept.
   void ReplaceTextFile(TextView path, TextView text, int encoding = kDetect);
+  // The same, for a text that `print` gives piece by piece to PrintU on the
+  // slot it is handed, so that a long file never has to be held whole.
+  void ReplaceTextFile(TextView path, const std::function<void(int slot)>& print,
+                       int encoding = kDetect);
   void CloseU(int slot);
 
   // --- binary ---

@@ -5,15 +5,25 @@
 namespace kvx::fileio {
 
 void FileLayer::ReplaceTextFile(TextView path, TextView text, int encoding) {
+  ReplaceTextFile(path, [&](int slot) { PrintU(slot, text, kDetect, false); }, encoding);
+}
+
+void FileLayer::ReplaceTextFile(TextView path, const std::function<void(int slot)>& print,
+                                int encoding) {
   const Text fresh = Text(path) + u".new";
   const auto discard_fresh = [&] { fs_.DeleteFile(LongPathForm(fresh, false)); };
   if (PathKindU(fresh) == 1) {  // left by an earlier run that stopped here
     SetAttrU(fresh, platform::file_attribute::kNormal);
     discard_fresh();
   }
+  const int slot = FreeFileU();
+  if (slot == 0) internal::RaiseNumber(internal::kBadFileNumber, u"ReplaceTextFile");
   try {
-    WriteTextFile(fresh, text, encoding);
+    OpenForOutput(fresh, slot, encoding, true);
+    print(slot);
+    CloseU(slot);
   } catch (...) {
+    CloseU(slot);
     discard_fresh();
     throw;
   }

@@ -147,9 +147,12 @@ void ConflictCheck::CheckItem(Text source, Text target, bool all_adjustments) {
   if (target.empty()) return;
   target = AdjustTarget(std::move(target), all_adjustments);
   if (!text::Contains(source, u"*.")) return CheckCandidate(target, false);
+  const Text target_folder = text::FolderOf(target);
+  // Only files that already exist can be running or held: a first install's
+  // new folder has none, and its source tree need not be walked for them.
+  if (!context_.files.FolderExistsU(target_folder)) return;
   Text source_folder = text::FolderOf(source);
   Text pattern = text::LastComponentOf(source);
-  const Text target_folder = text::FolderOf(target);
   fileio::FindOptions options;
   options.kind = fileio::FindKind::kFiles;
   const size_t recursive = text::ToUpper(pattern).find(u"<RECURSIVE>");
@@ -159,11 +162,11 @@ void ConflictCheck::CheckItem(Text source, Text target, bool all_adjustments) {
   }
   options.patterns = pattern;
   context_.files.FindFiles(source_folder, options);
-  const std::vector<Text> found = context_.files.FoundFiles();
-  context_.files.ClearFound();
-  for (const Text& file : found) {
+  // Checking a candidate never walks a folder, so the list can be read in place.
+  for (const Text& file : context_.files.FoundFiles()) {
     CheckCandidate(target_folder + u"\\" + file.substr(source_folder.size() + 1), true);
   }
+  context_.files.ClearFound();
 }
 
 void ConflictCheck::CheckNamedProgram() {

@@ -26,6 +26,34 @@ bool Opens(EngineContext& context, const Text& path) {
   return true;
 }
 
+// Prints the lines straight into the open file, a piece of text at a time.
+class FileSink final : public uninstall_data::LineSink {
+ public:
+  FileSink(fileio::FileLayer& files, int slot) : files_(files), slot_(slot) {}
+  void Add(TextView line) override {
+    piece_.append(line).append(u"\r\n");
+    if (piece_.size() >= kPieceLength) Print();
+  }
+  void Print() {
+    if (!piece_.empty()) files_.PrintU(slot_, piece_, fileio::kDetect, false);
+    piece_.clear();
+  }
+
+ private:
+  static constexpr size_t kPieceLength = 32 * 1024;
+  fileio::FileLayer& files_;
+  int slot_;
+  Text piece_;
+};
+
+void AddAllSections(EngineContext& context, uninstall_data::LineSink& lines) {
+  uninstall_data::AddHeader(context, lines);
+  uninstall_data::AddProgramInfo(context, lines);
+  uninstall_data::AddMiscellaneous(context, lines);
+  uninstall_data::AddFiles(context, lines);
+  uninstall_data::AddRegistryAndRest(context, lines);
+}
+
 }  // namespace
 
 namespace uninstall_data {
@@ -83,16 +111,9 @@ void SeedUninstallRecords(EngineContext& context) {
 }
 
 std::vector<Text> UninstallDataLines(EngineContext& context) {
-  const auto& records = context.records;
-  std::vector<Text> lines;
-  lines.reserve(64 + records.InstalledFiles.size() + records.UninstallFiles.size() +
-                records.CreatedFolders.size() + records.UninstallRegistryLines.size());
-  uninstall_data::AddHeader(context, lines);
-  uninstall_data::AddProgramInfo(context, lines);
-  uninstall_data::AddMiscellaneous(context, lines);
-  uninstall_data::AddFiles(context, lines);
-  uninstall_data::AddRegistryAndRest(context, lines);
-  return lines;
+  uninstall_data::LineList list;
+  AddAllSections(context, list);
+  return std::move(list.lines);
 }
 
 bool WriteUninstallData(EngineContext& context) {
@@ -101,8 +122,13 @@ bool WriteUninstallData(EngineContext& context) {
 
 bool WriteUninstallDataFile(EngineContext& context, TextView path) {
   try {
-    // One write of the whole text: the same bytes as line-by-line output.
-    context.files.ReplaceTextFile(path, uninstall_data::JoinLines(UninstallDataLines(context)));
+    // Written as it is built, in pieces: the same bytes as line-by-line
+    // output, without holding the whole text (a line per installed file).
+    context.files.ReplaceTextFile(path, [&](int slot) {
+      FileSink sink(context.files, slot);
+      AddAllSections(context, sink);
+      sink.Print();
+    });
     CloseToNonAdministrators(context, path);
     context.files.SetAttrU(path, kHiddenReadOnly);
   } catch (const FileError&) {

@@ -41,49 +41,49 @@ bool IsKeptFile(EngineContext& context, TextView path) { return KeptFiles(contex
 
 namespace uninstall_data {
 
-void AddFiles(EngineContext& context, Lines& lines) {
+void AddFiles(EngineContext& context, LineSink& lines) {
   const auto& records = context.records;
   const KeptFiles kept(context);
-  lines.push_back(u"<UNINSTALLFILES>");
+  lines.Add(u"<UNINSTALLFILES>");
   // Removal undoes the install: last installed first.
   for (auto it = records.InstalledFiles.rbegin(); it != records.InstalledFiles.rend(); ++it) {
-    if (!kept.Matches(*it)) lines.push_back(*it);
+    if (!kept.Matches(*it)) lines.Add(*it);
   }
   if (!records.UninstallerPath.empty() &&
       !text::EqualsNoCase(context.settings.DeclaredType, u"Patch")) {
-    lines.push_back(records.UninstallerPath);
+    lines.Add(records.UninstallerPath);
   }
   for (const auto& file : records.UninstallFiles) {
-    if (!kept.Matches(file)) lines.push_back(file);
+    if (!kept.Matches(file)) lines.Add(file);
   }
   const Text log_copy = LogCopyPath(context);
-  if (!log_copy.empty()) lines.push_back(log_copy);
+  if (!log_copy.empty()) lines.Add(log_copy);
   if (!records.CreatedFolders.empty()) {
-    lines.push_back(kCreatedFoldersFlag);
-    lines.insert(lines.end(), records.CreatedFolders.rbegin(), records.CreatedFolders.rend());
+    lines.Add(kCreatedFoldersFlag);
+    lines.AddAll(records.CreatedFolders.rbegin(), records.CreatedFolders.rend());
   }
-  lines.push_back(u"</UNINSTALLFILES>");
+  lines.Add(u"</UNINSTALLFILES>");
 }
 
-void AddRegistryAndRest(const EngineContext& context, Lines& lines) {
+void AddRegistryAndRest(const EngineContext& context, LineSink& lines) {
   const auto& records = context.records;
-  lines.push_back(u"<REGISTRY>");
-  lines.insert(lines.end(), records.OldVersionRegistryLines.begin(),
+  lines.Add(u"<REGISTRY>");
+  lines.AddAll(records.OldVersionRegistryLines.begin(),
                records.OldVersionRegistryLines.end());
-  lines.insert(lines.end(), records.UninstallRegistryLines.begin(),
+  lines.AddAll(records.UninstallRegistryLines.begin(),
                records.UninstallRegistryLines.end());
-  lines.push_back(u"</REGISTRY>");
+  lines.Add(u"</REGISTRY>");
   if (!records.UninstallRunLines.empty()) {
-    lines.push_back(u"<RUNPROGRAMS>");
-    lines.insert(lines.end(), records.UninstallRunLines.begin(), records.UninstallRunLines.end());
-    lines.push_back(u"</RUNPROGRAMS>");
+    lines.Add(u"<RUNPROGRAMS>");
+    lines.AddAll(records.UninstallRunLines.begin(), records.UninstallRunLines.end());
+    lines.Add(u"</RUNPROGRAMS>");
   }
   if (!records.ParentFolders.empty()) {
-    lines.push_back(u"<REMOVEPROGRAMFOLDERS>");
-    lines.insert(lines.end(), records.ParentFolders.begin(), records.ParentFolders.end());
-    lines.push_back(u"</REMOVEPROGRAMFOLDERS>");
+    lines.Add(u"<REMOVEPROGRAMFOLDERS>");
+    lines.AddAll(records.ParentFolders.begin(), records.ParentFolders.end());
+    lines.Add(u"</REMOVEPROGRAMFOLDERS>");
   }
-  lines.push_back(u"*****END OF UNINSTALL DEFINITION FILE FOR " + NameWithVersion(context) +
+  lines.Add(u"*****END OF UNINSTALL DEFINITION FILE FOR " + NameWithVersion(context) +
                   u"*****");
 }
 

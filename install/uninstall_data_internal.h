@@ -9,11 +9,31 @@ namespace kvx::install::uninstall_data {
 
 using Lines = std::vector<Text>;
 
-void AddHeader(const EngineContext& context, Lines& lines);
-void AddProgramInfo(const EngineContext& context, Lines& lines);
-void AddMiscellaneous(const EngineContext& context, Lines& lines);
-void AddFiles(EngineContext& context, Lines& lines);
-void AddRegistryAndRest(const EngineContext& context, Lines& lines);
+// Where the section builders put the data file's lines, in order.
+class LineSink {
+ public:
+  virtual void Add(TextView line) = 0;
+  template <class Iterator>
+  void AddAll(Iterator first, Iterator last) {
+    for (; first != last; ++first) Add(*first);
+  }
+
+ protected:
+  ~LineSink() = default;
+};
+
+// The lines kept as a list, for callers that read or edit them.
+class LineList final : public LineSink {
+ public:
+  void Add(TextView line) override { lines.emplace_back(line); }
+  Lines lines;
+};
+
+void AddHeader(const EngineContext& context, LineSink& lines);
+void AddProgramInfo(const EngineContext& context, LineSink& lines);
+void AddMiscellaneous(const EngineContext& context, LineSink& lines);
+void AddFiles(EngineContext& context, LineSink& lines);
+void AddRegistryAndRest(const EngineContext& context, LineSink& lines);
 
 // Every line of a text file in its detected encoding; raises FileError.
 Lines ReadTextLines(EngineContext& context, TextView path,

@@ -6,29 +6,29 @@
 namespace kvx::install::uninstall_data {
 namespace {
 
-void AddIfSet(Lines& lines, TextView key, const Text& value) {
-  if (!value.empty()) lines.push_back(Text(key) + value);
+void AddIfSet(LineSink& lines, TextView key, const Text& value) {
+  if (!value.empty()) lines.Add(Text(key) + value);
 }
 
 // Named only while the run's set holds backups for the uninstaller to put back.
-void AddSetNumber(Lines& lines, TextView key, const BackupSet& set) {
-  if (set.number != 0 && set.count > 0) lines.push_back(Text(key) + text::FromInt(set.number));
+void AddSetNumber(LineSink& lines, TextView key, const BackupSet& set) {
+  if (set.number != 0 && set.count > 0) lines.Add(Text(key) + text::FromInt(set.number));
 }
 
-void AddLanguage(const EngineContext& context, Lines& lines) {
+void AddLanguage(const EngineContext& context, LineSink& lines) {
   const Text& name = context.language_name;
-  lines.push_back(u"LANGUAGE:" + text::FromInt(context.language.series));
-  lines.push_back(u"LANGUAGENAME:" + name);
+  lines.Add(u"LANGUAGE:" + text::FromInt(context.language.series));
+  lines.Add(u"LANGUAGENAME:" + name);
   const Text wanted = text::ToUpper(RequestedLanguage(context.settings));
   if (!wanted.empty() && wanted != u"AUTO" && wanted == text::ToUpper(name)) {
-    lines.push_back(u"LANGUAGEFORCE:" + name);
+    lines.Add(u"LANGUAGEFORCE:" + name);
   }
 }
 
-void AddRightsChanges(const EngineContext& context, Lines& lines) {
+void AddRightsChanges(const EngineContext& context, LineSink& lines) {
   for (const auto& change : context.blocks.rights_changes) {
     if (change.account.empty()) continue;
-    lines.push_back(u"MODIFYRIGHTS:" + change.account +
+    lines.Add(u"MODIFYRIGHTS:" + change.account +
                     (change.add ? u"<TYPE>ADD" : u"<TYPE>REMOVE") + u"<RIGHT>" + change.right);
   }
 }
@@ -40,21 +40,21 @@ bool IsUninstallTaskAction(TextView action) {
 
 // The definition text keeps each key line behind its own line break; the
 // block's lines are those pieces, so no empty line follows the opening line.
-void AddTaskBlock(Lines& lines, TextView action, TextView definition) {
-  lines.push_back(u"");
-  lines.push_back(u"TASKSCHEDULERITEM:" + text::ToUpper(action));
+void AddTaskBlock(LineSink& lines, TextView action, TextView definition) {
+  lines.Add(u"");
+  lines.Add(u"TASKSCHEDULERITEM:" + text::ToUpper(action));
   TextView body = definition;
   if (text::StartsWith(body, u"\r\n")) body.remove_prefix(2);
   while (!body.empty()) {
     const size_t end = body.find(u"\r\n");
-    lines.emplace_back(body.substr(0, end));
+    lines.Add(body.substr(0, end));
     if (end == text::npos) break;
     body.remove_prefix(end + 2);
   }
-  lines.push_back(u"/TASKSCHEDULERITEM");
+  lines.Add(u"/TASKSCHEDULERITEM");
 }
 
-void AddTasks(const EngineContext& context, Lines& lines) {
+void AddTasks(const EngineContext& context, LineSink& lines) {
   if (context.system.OsMajor < 6) return;
   for (const auto& task : context.blocks.tasks) {
     if (IsUninstallTaskAction(task.name)) {
@@ -70,44 +70,44 @@ void AddTasks(const EngineContext& context, Lines& lines) {
 }
 
 // Restores undo in reverse order of the changes; uninstall-time lines keep theirs.
-void AddPermissionLines(const EngineContext& context, Lines& lines) {
+void AddPermissionLines(const EngineContext& context, LineSink& lines) {
   const auto& items = context.blocks.acl_items;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (text::EqualsNoCase(it->when, u"RESTORE"))
-      lines.push_back(u"ACLCUSTOMLINE:" + it->custom_line);
+      lines.Add(u"ACLCUSTOMLINE:" + it->custom_line);
   }
   for (const auto& item : items) {
     if (text::EqualsNoCase(item.when, u"UNINSTALL"))
-      lines.push_back(u"ACLCUSTOMLINE:" + item.custom_line);
+      lines.Add(u"ACLCUSTOMLINE:" + item.custom_line);
   }
 }
 
 }  // namespace
 
-void AddMiscellaneous(const EngineContext& context, Lines& lines) {
+void AddMiscellaneous(const EngineContext& context, LineSink& lines) {
   const auto& settings = context.settings;
   const auto& records = context.records;
-  lines.push_back(u"<MISCELLANEOUS>");
+  lines.Add(u"<MISCELLANEOUS>");
   AddLanguage(context, lines);
-  lines.push_back(u"PROCESSCLOSEMODE:" + text::FromInt(settings.PROCESSCLOSEMODE));
-  lines.push_back(u"DISPLAYVERSION:" + text::FromInt(settings.DISPLAYVERSION));
+  lines.Add(u"PROCESSCLOSEMODE:" + text::FromInt(settings.PROCESSCLOSEMODE));
+  lines.Add(u"DISPLAYVERSION:" + text::FromInt(settings.DISPLAYVERSION));
   AddIfSet(lines, u"PATCHESINCLUDED:", PatchNamesToRecord(settings));
   AddIfSet(lines, u"UNINSTDIAG:", settings.UNINSTDIAG);
   AddSetNumber(lines, u"OVFOLDERNUM:", records.OverwriteBackups);
   AddSetNumber(lines, u"SFBFOLDERNUM:", records.SystemBackups);
   if (IsPatchInstall(context)) {
-    lines.push_back(u"ADDEDAUTORUNUNINSTALLTO:" + records.PatchedProgramDataPath);
+    lines.Add(u"ADDEDAUTORUNUNINSTALLTO:" + records.PatchedProgramDataPath);
   }
-  if (settings.AUTOKEEPEXTRAFILES == 1) lines.push_back(u"AUTOKEEPEXTRAFILES:1");
+  if (settings.AUTOKEEPEXTRAFILES == 1) lines.Add(u"AUTOKEEPEXTRAFILES:1");
   AddIfSet(lines, u"MAINPROG:", settings.OPENPROGRAM);
-  lines.push_back(Flag(u"REQUIRESELEVATEDADMIN:", RequiresElevatedAdmin(settings)));
-  lines.push_back(u"UNINSTALLSHELLREFRESH:" + text::FromInt(settings.UNINSTALLSHELLREFRESH));
-  if (settings.NOVIRTUALSTOREPROCESS) lines.push_back(u"NOVIRTUALSTOREPROCESS:1");
+  lines.Add(Flag(u"REQUIRESELEVATEDADMIN:", RequiresElevatedAdmin(settings)));
+  lines.Add(u"UNINSTALLSHELLREFRESH:" + text::FromInt(settings.UNINSTALLSHELLREFRESH));
+  if (settings.NOVIRTUALSTOREPROCESS) lines.Add(u"NOVIRTUALSTOREPROCESS:1");
   AddIfSet(lines, u"OPENURLUNINSTALL:", settings.OPENURLUNINSTALL);
   AddRightsChanges(context, lines);
   AddTasks(context, lines);
   AddPermissionLines(context, lines);
-  lines.push_back(u"</MISCELLANEOUS>");
+  lines.Add(u"</MISCELLANEOUS>");
 }
 
 }  // namespace kvx::install::uninstall_data

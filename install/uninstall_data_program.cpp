@@ -47,48 +47,48 @@ Text SixtyFourBitMode(const EngineContext& context) {
 
 }  // namespace
 
-void AddHeader(const EngineContext& context, Lines& lines) {
+void AddHeader(const EngineContext& context, LineSink& lines) {
   const Text stars(kBannerWidth, u'*');
-  lines.push_back(stars);
-  lines.push_back(BannerLine(u"*UNINSTALL DEFINITION FILE"));
-  lines.push_back(BannerLine(u"*For " + NameWithVersion(context)));
-  lines.push_back(u"*(Created with KVX Setup " + context.settings.BuilderVersion + u" - " +
+  lines.Add(stars);
+  lines.Add(BannerLine(u"*UNINSTALL DEFINITION FILE"));
+  lines.Add(BannerLine(u"*For " + NameWithVersion(context)));
+  lines.Add(u"*(Created with KVX Setup " + context.settings.BuilderVersion + u" - " +
                   kMakerWebAddress + u")" + Text(15, u' ') + u"*");
-  lines.push_back(stars);
-  lines.push_back(u"");
+  lines.Add(stars);
+  lines.Add(u"");
   const auto& uninstaller_name = UninstallerName(context.settings);
   if (!uninstaller_name.empty()) {
-    lines.push_back(u"CORRESPONDING_UNINSTALLER_FILENAME:" + uninstaller_name);
+    lines.Add(u"CORRESPONDING_UNINSTALLER_FILENAME:" + uninstaller_name);
   }
   if (!context.records.UninstallerPath.empty()) {
-    lines.push_back(u"CORRESPONDING_UNINSTALLER_FULLPATH:" + context.records.UninstallerPath);
+    lines.Add(u"CORRESPONDING_UNINSTALLER_FULLPATH:" + context.records.UninstallerPath);
   }
-  lines.push_back(u"");
+  lines.Add(u"");
 }
 
-void AddProgramInfo(const EngineContext& context, Lines& lines) {
+void AddProgramInfo(const EngineContext& context, LineSink& lines) {
   const auto& settings = context.settings;
   const auto& account = context.account;
   const bool same_folder_patch = PatchesOwnFolder(context);
-  lines.push_back(u"<PROGRAMINFO>");
-  lines.push_back(u"NAME:" + settings.NAME);
-  lines.push_back(u"VERSION:" + text::Trim(settings.VERSION));
-  lines.push_back(u"TYPE:" + settings.DeclaredType);
-  lines.push_back(Text(u"MANUALUNINSTALLSUPPORT:") +
+  lines.Add(u"<PROGRAMINFO>");
+  lines.Add(u"NAME:" + settings.NAME);
+  lines.Add(u"VERSION:" + text::Trim(settings.VERSION));
+  lines.Add(u"TYPE:" + settings.DeclaredType);
+  lines.Add(Text(u"MANUALUNINSTALLSUPPORT:") +
                   (UninstallerName(settings).empty() ? u"NO" : u"YES"));
-  lines.push_back(
+  lines.Add(
       Flag(u"REMPROGFOLDER:", context.records.WizardCreatedProgramFolder || same_folder_patch));
-  if (same_folder_patch) lines.push_back(u"OLDREMOVEDSAMEFOLDER:1");
-  lines.push_back(Flag(u"ADMINREQ:", AdminRequired(context)));
-  lines.push_back(u"USEDINSTALLMODE:" + text::FromInt(account.InstallMode));
-  lines.push_back(u"INSTALLED_UNDER_USER:" + text::Trim(account.AccountName));
-  lines.push_back(u"LOGGEDON_USER_ACCOUNT:" + text::Trim(account.LoggedOnUser));
-  lines.push_back(u"64BITMODE:" + SixtyFourBitMode(context));
+  if (same_folder_patch) lines.Add(u"OLDREMOVEDSAMEFOLDER:1");
+  lines.Add(Flag(u"ADMINREQ:", AdminRequired(context)));
+  lines.Add(u"USEDINSTALLMODE:" + text::FromInt(account.InstallMode));
+  lines.Add(u"INSTALLED_UNDER_USER:" + text::Trim(account.AccountName));
+  lines.Add(u"LOGGEDON_USER_ACCOUNT:" + text::Trim(account.LoggedOnUser));
+  lines.Add(u"64BITMODE:" + SixtyFourBitMode(context));
   if (!context.records.OfficeFirstRunAdded.empty()) {
-    lines.push_back(u"ACCESSOFFICEFIRSTRUNADDED:" + context.records.OfficeFirstRunAdded);
+    lines.Add(u"ACCESSOFFICEFIRSTRUNADDED:" + context.records.OfficeFirstRunAdded);
   }
-  lines.push_back(u"INSTALLEDPATH:" + context.folders.ProgramFolder);
-  lines.push_back(u"</PROGRAMINFO>");
+  lines.Add(u"INSTALLEDPATH:" + context.folders.ProgramFolder);
+  lines.Add(u"</PROGRAMINFO>");
 }
 
 }  // namespace uninstall_data

@@ -2,6 +2,7 @@
 // apartment of the calling thread, entered and left in balance.
 #pragma once
 
+#include "platform/win32/com_library.h"
 #include "platform/win32/windows_api.h"
 
 namespace kvx::win32 {
@@ -29,9 +30,9 @@ class ComPtr {
 // apartment keeps it.
 class ComScope {
  public:
-  ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ComScope() : result_(com::InitializeApartment()) {}
   ~ComScope() {
-    if (SUCCEEDED(result_)) CoUninitialize();
+    if (SUCCEEDED(result_)) com::Uninitialize();
   }
   ComScope(const ComScope&) = delete;
   ComScope& operator=(const ComScope&) = delete;

@@ -35,8 +35,7 @@ struct LinkObject {
   ComPtr<IShellLinkW> link;
   ComPtr<IPersistFile> file;
   HRESULT Create() {
-    HRESULT result = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
-                                      kShellLinkInterface, link.out_untyped());
+    HRESULT result = com::CreateInstance(kShellLinkClass, kShellLinkInterface, link.out_untyped());
     if (SUCCEEDED(result)) result = link->QueryInterface(kPersistFileInterface, file.out_untyped());
     return result;
   }

@@ -5,6 +5,7 @@
 #include <taskschd.h>
 
 #include "platform/win32/com_owner.h"
+#include "platform/win32/task_scheduler_interfaces.h"
 #include "platform/win32/wide.h"
 
 namespace kvx::win32 {
@@ -14,6 +15,7 @@ using platform::TaskRegistration;
 using platform::Text;
 using platform::TextView;
 using platform::WinError;
+using namespace task_interfaces;
 namespace trigger_type = platform::task_trigger;
 
 // taskschd's identifiers, declared here rather than linked.
@@ -44,84 +46,11 @@ const IID kBootTriggerInterface = {
 const IID kSessionTriggerInterface = {
     0x754da71b, 0x4385, 0x4475, {0x9d, 0xd9, 0x59, 0x82, 0x94, 0xfa, 0x36, 0x41}};
 
-// The trigger and action interfaces this SDK's header lacks: their base's
-// methods, then their own in the documented order.
-struct WeeklyTrigger : public ITrigger {
-  virtual HRESULT STDMETHODCALLTYPE get_DaysOfWeek(short*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_DaysOfWeek(short) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_WeeksInterval(short*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_WeeksInterval(short) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_RandomDelay(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_RandomDelay(BSTR) = 0;
-};
-struct MonthlyTrigger : public ITrigger {
-  virtual HRESULT STDMETHODCALLTYPE get_DaysOfMonth(long*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_DaysOfMonth(long) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_MonthsOfYear(short*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_MonthsOfYear(short) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_RunOnLastDayOfMonth(VARIANT_BOOL*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_RunOnLastDayOfMonth(VARIANT_BOOL) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_RandomDelay(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_RandomDelay(BSTR) = 0;
-};
-struct MonthlyDowTrigger : public ITrigger {
-  virtual HRESULT STDMETHODCALLTYPE get_DaysOfWeek(short*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_DaysOfWeek(short) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_WeeksOfMonth(short*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_WeeksOfMonth(short) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_MonthsOfYear(short*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_MonthsOfYear(short) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_RunOnLastWeekOfMonth(VARIANT_BOOL*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_RunOnLastWeekOfMonth(VARIANT_BOOL) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_RandomDelay(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_RandomDelay(BSTR) = 0;
-};
-struct DelayTrigger : public ITrigger {  // boot; the start of logon and session
-  virtual HRESULT STDMETHODCALLTYPE get_Delay(BSTR* delay) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_Delay(BSTR delay) = 0;
-};
-struct UserTrigger : public DelayTrigger {  // logon; the start of session
-  virtual HRESULT STDMETHODCALLTYPE get_UserId(BSTR* user) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_UserId(BSTR user) = 0;
-};
-struct SessionTrigger : public UserTrigger {
-  virtual HRESULT STDMETHODCALLTYPE get_StateChange(int*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_StateChange(int) = 0;
-};
-struct EmailAction : public IAction {
-  virtual HRESULT STDMETHODCALLTYPE get_Server(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_Server(BSTR) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Subject(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_Subject(BSTR) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_To(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_To(BSTR) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Cc(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_Cc(BSTR) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Bcc(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_Bcc(BSTR) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_ReplyTo(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_ReplyTo(BSTR) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_From(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_From(BSTR) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_HeaderFields(IUnknown**) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_HeaderFields(IUnknown*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Body(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_Body(BSTR) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Attachments(SAFEARRAY**) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_Attachments(SAFEARRAY*) = 0;
-};
-struct ShowMessageAction : public IAction {
-  virtual HRESULT STDMETHODCALLTYPE get_Title(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_Title(BSTR) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_MessageBody(BSTR*) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_MessageBody(BSTR) = 0;
-};
-
 // A BSTR owned for one call.
 class Bstr {
  public:
-  explicit Bstr(TextView text) : value_(SysAllocStringLen(WideArg(text), text.size())) {}
-  ~Bstr() { SysFreeString(value_); }
+  explicit Bstr(TextView text) : value_(com::AllocString(WideArg(text), static_cast<UINT>(text.size()))) {}
+  ~Bstr() { com::FreeString(value_); }
   Bstr(const Bstr&) = delete;
   Bstr& operator=(const Bstr&) = delete;
   operator BSTR() const { return value_; }
@@ -131,22 +60,19 @@ class Bstr {
 };
 
 VARIANT TextVariant(BSTR text) {
-  VARIANT variant;
-  VariantInit(&variant);
+  VARIANT variant{};  // VT_EMPTY
   variant.vt = VT_BSTR;
   variant.bstrVal = text;
   return variant;
 }
 
 VARIANT EmptyVariant() {
-  VARIANT variant;
-  VariantInit(&variant);
+  VARIANT variant{};  // VT_EMPTY
   return variant;
 }
 
 VARIANT IndexVariant(long index) {
-  VARIANT variant;
-  VariantInit(&variant);
+  VARIANT variant{};  // VT_EMPTY
   variant.vt = VT_I4;
   variant.lVal = index;
   return variant;
@@ -157,8 +83,8 @@ VARIANT_BOOL Bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 WinError Code(HRESULT result) { return static_cast<WinError>(result); }
 
 Text FromBstr(BSTR value) {
-  Text text = value == nullptr ? Text() : FromWide(value, SysStringLen(value));
-  SysFreeString(value);
+  Text text = value == nullptr ? Text() : FromWide(value, com::StringLength(value));
+  com::FreeString(value);
   return text;
 }
 
@@ -175,8 +101,8 @@ class Steps {
 };
 
 HRESULT Connect(ComPtr<ITaskService>& service) {
-  HRESULT result = CoCreateInstance(kTaskSchedulerClass, nullptr, CLSCTX_INPROC_SERVER,
-                                    kTaskServiceInterface, service.out_untyped());
+  HRESULT result =
+      com::CreateInstance(kTaskSchedulerClass, kTaskServiceInterface, service.out_untyped());
   if (FAILED(result)) return result;
   const VARIANT none = EmptyVariant();
   return service->Connect(none, none, none, none);
@@ -365,14 +291,14 @@ void AddTrigger(ITaskDefinition* definition, const TaskRegistration& task, Steps
 }
 
 void AddAttachment(EmailAction* mail, const Text& path, Steps& steps) {
-  SAFEARRAY* list = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+  SAFEARRAY* list = com::CreateVector(VT_VARIANT, 0, 1);
   if (list == nullptr) return steps.Take(E_OUTOFMEMORY);
   LONG index = 0;
-  VARIANT item = TextVariant(SysAllocStringLen(WideArg(path), path.size()));
-  steps.Take(SafeArrayPutElement(list, &index, &item));
-  VariantClear(&item);
+  VARIANT item = TextVariant(com::AllocString(WideArg(path), static_cast<UINT>(path.size())));
+  steps.Take(com::PutElement(list, &index, &item));
+  com::ClearVariant(&item);
   steps.Take(mail->put_Attachments(list));
-  SafeArrayDestroy(list);
+  com::DestroyArray(list);
 }
 
 void AddAction(ITaskDefinition* definition, const TaskRegistration& task, Steps& steps) {
@@ -438,8 +364,8 @@ HRESULT Register(ITaskService* service, ITaskDefinition* definition,
 bool Win32TaskScheduler::Available() {
   ComScope apartment;
   ComPtr<ITaskService> service;
-  return SUCCEEDED(CoCreateInstance(kTaskSchedulerClass, nullptr, CLSCTX_INPROC_SERVER,
-                                    kTaskServiceInterface, service.out_untyped()));
+  return SUCCEEDED(
+      com::CreateInstance(kTaskSchedulerClass, kTaskServiceInterface, service.out_untyped()));
 }
 
 WinError Win32TaskScheduler::RegisterTask(const TaskRegistration& task, int& failed_settings,

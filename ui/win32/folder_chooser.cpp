@@ -82,12 +82,12 @@ std::optional<text::Text> ChooseFolderWithShell(text::TextView title,
   info.lParam = reinterpret_cast<LPARAM>(&state);
   PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
   if (!chosen || state.typed) {
-    if (chosen) CoTaskMemFree(chosen);
+    kvx::win32::com::TaskMemFree(chosen);
     return state.typed;
   }
   wchar_t path[MAX_PATH] = {};
   const bool has_path = SHGetPathFromIDListW(chosen, path) != FALSE;
-  CoTaskMemFree(chosen);
+  kvx::win32::com::TaskMemFree(chosen);
   if (!has_path) return std::nullopt;
   return FromWide(path);
 }

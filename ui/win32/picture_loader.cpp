@@ -23,8 +23,8 @@ constexpr GUID kPremultipliedBgra = {
     0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x10}};
 
 bool CreateFactory(ComPtr<IWICImagingFactory>& factory) {
-  return SUCCEEDED(CoCreateInstance(kImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    kImagingFactoryInterface, factory.out_untyped()));
+  return SUCCEEDED(
+      kvx::win32::com::CreateInstance(kImagingFactory, kImagingFactoryInterface, factory.out_untyped()));
 }
 
 // A top-down 32-bit DIB section filled from a decoded source.
@@ -110,7 +110,7 @@ int MetadataNumber(IWICMetadataQueryReader* reader, const wchar_t* query) {
   if (SUCCEEDED(reader->GetMetadataByName(query, &value)) && value.vt == VT_UI2) {
     number = value.uiVal;
   }
-  PropVariantClear(&value);
+  kvx::win32::com::ClearPropVariant(&value);
   return number;
 }
 

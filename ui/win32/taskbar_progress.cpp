@@ -18,8 +18,7 @@ void TaskbarProgress::Show(HWND window, int value) {
     tried_ = true;
     com_.emplace();
     void* created = nullptr;
-    if (SUCCEEDED(CoCreateInstance(kTaskbarList, nullptr, CLSCTX_INPROC_SERVER, kTaskbarList3,
-                                   &created))) {
+    if (SUCCEEDED(kvx::win32::com::CreateInstance(kTaskbarList, kTaskbarList3, &created))) {
       taskbar_ = static_cast<ITaskbarList3*>(created);
       if (FAILED(taskbar_->HrInit())) Release();
     }

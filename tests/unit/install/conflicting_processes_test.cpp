@@ -223,6 +223,24 @@ TEST_F(ConflictingProcessesTest, RestartManagerGetsTargetsInBatchesOfAThousand) 
   EXPECT_TRUE(Logged(" - No problematic currently running processes found."));
 }
 
+// A recursive group is matched file by file below its target: a program
+// running two folders down is found.
+TEST_F(ConflictingProcessesTest, RecursiveGroupsFindProgramsInSubfolders) {
+  context.settings.PROCESSCLOSEMODE = 0;
+  for (const char16_t* name : {u"\\a.dat", u"\\sub\\deep\\tool.exe"}) {
+    sim.files.WriteFile(Text(u"D:\\Dist\\tree") + name, "MZnew");
+  }
+  const Text running = Text(kProgram) + u"\\tree\\sub\\deep\\tool.exe";
+  sim.files.WriteFile(running, "MZold");
+  sim.processes.AddProgram(running, 0);
+  sim.processes.DeclareRunning(running);
+  auto& item = context.items.install_items.back();
+  item = {u"D:\\Dist\\tree\\*.*<RECURSIVE>", Text(kProgram) + u"\\tree\\*.*"};
+  context.log.CreateInstallLog();
+  install::CheckConflictingProcesses(context);
+  EXPECT_TRUE(Logged(" - Interferring Process: C:\\Program Files\\Tool 2.0\\tree\\sub\\deep\\tool.exe"));
+}
+
 TEST_F(ConflictingProcessesTest, RebootReasonsSuspendTheRestartManager) {
   context.settings.PROCESSCLOSEMODE = 1;
   RunInstalledProgram(kTarget, 2);  // another user's session: neither RM nor the engine ends it

@@ -123,6 +123,24 @@ TEST_F(UninstallDataTest, RichRecordSetMatchesTheGoldenFile) {
   EXPECT_TRUE(text::Contains(log, warning + In(u"NOTES.txt") + u"\r\n"));
 }
 
+// A long file is written in pieces as it is built; the pieces join without a
+// seam into the same text as the list of lines.
+TEST_F(UninstallDataTest, LongFileIsWrittenWholeInPieces) {
+  FillRichRecords();
+  for (int i = 0; i < 3000; ++i) {
+    context.records.InstalledFiles.push_back(In(u"data\\file" + text::FromInt(i) + u".bin"));
+  }
+  OpenLog();
+  ASSERT_TRUE(install::WriteUninstallData(context));
+  const Text all = ReadText(In(u"KVXun.dat"));
+  EXPECT_GT(all.size(), 100000u);
+  Text expected;
+  for (const Text& line : Lines()) expected += line + u"\r\n";
+  EXPECT_TRUE(all == expected) << all.size() << " characters written, " << expected.size()
+                               << " expected";
+  EXPECT_TRUE(text::Contains(all, u"\\data\\file2999.bin\r\n"));
+}
+
 TEST_F(UninstallDataTest, HeaderNameLineIsPaddedToSixtyFourCharacters) {
   auto lines = Lines();
   EXPECT_EQ(lines[2], u"*For Tool 2.0" + Text(50, u' ') + u"*");
