@@ -7,9 +7,6 @@
 namespace kvx::win32 {
 namespace {
 
-// A copy thread only calls CopyFileW; the image's default reserve is far more.
-constexpr SIZE_T kStackReserve = 64 * 1024;
-
 class Locked {
  public:
   explicit Locked(CRITICAL_SECTION& lock) : lock_(lock) { EnterCriticalSection(&lock_); }
@@ -57,9 +54,7 @@ bool CopyThreads::StartThreads() {
   if (threads_started_) return threads_[0] != nullptr;
   threads_started_ = true;
   if (!queued_ || !finished_) return false;
-  for (HANDLE& thread : threads_) {
-    thread = CreateThread(nullptr, kStackReserve, ThreadMain, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  }
+  for (HANDLE& thread : threads_) thread = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
   return threads_[0] != nullptr;
 }
 
