@@ -90,6 +90,11 @@ void FileLayer::AbandonNewFileCopies() {
   }
 }
 
+void FileLayer::EndNewFileCopies() {
+  AbandonNewFileCopies();
+  fs_.EndCopies();
+}
+
 bool FileLayer::BestFileCopy(TextView source, TextView target, CopyOptions& options) {
   const uint64_t threshold = options.move_threshold;
   int64_t source_size = -1;

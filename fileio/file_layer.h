@@ -130,6 +130,8 @@ class FileLayer {
   uint64_t StartNewFileCopy(TextView source, TextView target);
   bool FinishNewFileCopy(uint64_t ticket);
   void AbandonNewFileCopies();
+  // Abandons what is still under way and ends the file system's copy threads.
+  void EndNewFileCopies();
   bool NameU(TextView source, TextView target, bool copy_delete_only = false);
   bool UniMoveFile(TextView source, TextView target, bool reset_security, bool undo_on_failure);
   bool Kill(TextView path);

@@ -69,6 +69,9 @@ void InstallFiles(EngineContext& context) {
     if (progress[index]) ProgressStep(context);
     RunItem(context, phase, items[index], index + 1);
   }
+  // The copy threads' work is over for this phase; the rest of the run
+  // should not carry their memory.
+  context.files.EndNewFileCopies();
   EndPhase(context, phase);
 }
 

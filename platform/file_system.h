@@ -86,6 +86,9 @@ class FileSystem {
   using CopyTicket = uint64_t;
   virtual CopyTicket StartCopy(TextView source, TextView target) = 0;
   virtual WinError FinishCopy(CopyTicket ticket) = 0;
+  // Ends the copy threads once every started copy is finished; a later
+  // StartCopy starts them anew. Under Wine each thread holds about 1 MB.
+  virtual void EndCopies() = 0;
   // MoveFileExW with MOVEFILE_COPY_ALLOWED (and, when asked, delay until restart).
   virtual WinError MoveFile(TextView source, TextView target, bool delay_until_restart) = 0;
   // MoveFileExW with MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH, on

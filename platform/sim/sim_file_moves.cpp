@@ -1,6 +1,8 @@
 // Copying, moving and deleting in the simulated file system.
 #include "platform/sim/sim_file_system.h"
 
+#include <stdexcept>
+
 namespace kvx::sim {
 
 namespace fa = platform::file_attribute;
@@ -81,6 +83,12 @@ WinError SimFileSystem::FinishCopy(CopyTicket ticket) {
   const WinError result = started->second;
   started_copies_.erase(started);
   return result;
+}
+
+// Ending the threads under copies still to be finished would lose their results.
+void SimFileSystem::EndCopies() {
+  if (!started_copies_.empty()) throw std::logic_error("copies ended before they were finished");
+  ++copy_thread_ends_;
 }
 
 WinError SimFileSystem::CopyFile(TextView source, TextView target, bool fail_if_exists) {

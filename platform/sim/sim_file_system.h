@@ -60,6 +60,7 @@ class SimFileSystem : public platform::FileSystem {
   // would make it.
   CopyTicket StartCopy(TextView source, TextView target) override;
   WinError FinishCopy(CopyTicket ticket) override;
+  void EndCopies() override;
   WinError MoveFile(TextView source, TextView target, bool delay_until_restart) override;
   WinError ReplaceFile(TextView replacement, TextView target) override;
   WinError ShellMove(TextView source, TextView target) override;
@@ -121,6 +122,7 @@ class SimFileSystem : public platform::FileSystem {
   // (a folder closed to others, or anything inside one).
   bool AdminOnly(TextView path) const;
   size_t OpenHandleCount() const { return handles_.size(); }
+  int CopyThreadEnds() const { return copy_thread_ends_; }
   // Changes the resources of the file at `path`, which must exist.
   void ChangeResources(TextView path, const std::function<void(FileResources&)>& change);
 
@@ -257,6 +259,7 @@ class SimFileSystem : public platform::FileSystem {
   // A started copy runs as the copy threads' own: what the calling thread
   // switched for itself, such as redirection, does not apply to it.
   bool on_copy_thread_ = false;
+  int copy_thread_ends_ = 0;
   std::vector<Text> reset_security_paths_;
   std::vector<Text> admin_only_;  // keys of folders only administrators may use
   std::vector<Text> admin_written_;  // keys with administrators writing, users reading

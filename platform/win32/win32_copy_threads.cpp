@@ -30,9 +30,8 @@ CopyThreads::~CopyThreads() {
   {
     Locked locked(lock_);
     stopping_ = true;
-  }
-  for (HANDLE thread : threads_) {
-    if (thread) ReleaseSemaphore(queued_, 1, nullptr);
+    if (sleeping_ > 0) ReleaseSemaphore(queued_, sleeping_, nullptr);
+    sleeping_ = 0;
   }
   for (HANDLE thread : threads_) {
     if (!thread) continue;
@@ -58,29 +57,40 @@ bool CopyThreads::StartThreads() {
   return threads_[0] != nullptr;
 }
 
+uint64_t CopyThreads::TakeWaiting() {
+  while (waiting_.empty()) {
+    if (stopping_) return 0;
+    ++sleeping_;
+    LeaveCriticalSection(&lock_);
+    WaitForSingleObject(queued_, INFINITE);
+    EnterCriticalSection(&lock_);
+  }
+  const uint64_t ticket = waiting_.front();
+  waiting_.pop_front();
+  return ticket;
+}
+
 void CopyThreads::Work() {
   for (;;) {
-    WaitForSingleObject(queued_, INFINITE);
     std::wstring source, target;
     uint64_t ticket = 0;
     {
       Locked locked(lock_);
-      if (stopping_ && waiting_.empty()) return;
-      if (waiting_.empty()) continue;
-      ticket = waiting_.front();
-      waiting_.pop_front();
+      ticket = TakeWaiting();
+      if (ticket == 0) return;
       const Copy& copy = copies_.at(ticket);
       source = copy.source;
       target = copy.target;
     }
     const platform::WinError result = ResultOf(CopyFileW(source.c_str(), target.c_str(), FALSE));
-    {
-      Locked locked(lock_);
-      Copy& copy = copies_.at(ticket);
-      copy.done = true;
-      copy.result = result;
+    Locked locked(lock_);
+    Copy& copy = copies_.at(ticket);
+    copy.done = true;
+    copy.result = result;
+    if (finish_waiting_) {
+      finish_waiting_ = false;
+      SetEvent(finished_);
     }
-    SetEvent(finished_);
   }
 }
 
@@ -97,7 +107,10 @@ uint64_t CopyThreads::Start(std::wstring source, std::wstring target) {
     return ticket;
   }
   waiting_.push_back(ticket);
-  ReleaseSemaphore(queued_, 1, nullptr);
+  if (sleeping_ > 0) {
+    --sleeping_;
+    ReleaseSemaphore(queued_, 1, nullptr);
+  }
   return ticket;
 }
 
@@ -112,6 +125,7 @@ platform::WinError CopyThreads::Finish(uint64_t ticket) {
         copies_.erase(found);
         return result;
       }
+      finish_waiting_ = true;
     }
     WaitForSingleObject(finished_, INFINITE);
   }

@@ -34,11 +34,17 @@ class CopyThreads {
   static DWORD WINAPI ThreadMain(void* self);
   void Work();
   bool StartThreads();
+  uint64_t TakeWaiting();  // 0 when the thread is to end; called under the lock
 
+  // The semaphore and the event are signalled only for a thread that sleeps
+  // on them: while copies keep coming, no copy costs a kernel call for its
+  // handoff (each is a server round trip under Wine).
   CRITICAL_SECTION lock_;
-  HANDLE queued_ = nullptr;    // semaphore: one count per copy waiting for a thread
-  HANDLE finished_ = nullptr;  // auto-reset event: some copy has just finished
+  HANDLE queued_ = nullptr;    // semaphore: wakes a sleeping copy thread
+  HANDLE finished_ = nullptr;  // auto-reset event: wakes the waiting install thread
   HANDLE threads_[2] = {nullptr, nullptr};
+  int sleeping_ = 0;           // copy threads waiting on queued_ and not yet woken
+  bool finish_waiting_ = false;
   bool threads_started_ = false;
   bool stopping_ = false;
   std::deque<uint64_t> waiting_;

@@ -142,6 +142,8 @@ WinError Win32FileSystem::FinishCopy(CopyTicket ticket) {
   return copy_threads_ ? copy_threads_->Finish(ticket) : platform::win_error::kInvalidParameter;
 }
 
+void Win32FileSystem::EndCopies() { copy_threads_.reset(); }
+
 WinError Win32FileSystem::MoveFile(TextView source, TextView target, bool delay_until_restart) {
   if (!delay_until_restart)
     return ResultOf(MoveFileExW(WideArg(source), WideArg(target), MOVEFILE_COPY_ALLOWED));

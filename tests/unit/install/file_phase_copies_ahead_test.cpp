@@ -47,6 +47,8 @@ TEST_F(CopiesAheadTest, EveryFileIsLoggedAndRecordedInItemOrder) {
   }
   EXPECT_EQ(Installed(), expected);
   EXPECT_TRUE(run.LoggedInOrder(lines));
+  // The phase ends its copy threads, with no copy left under way.
+  EXPECT_EQ(run.sim.files.CopyThreadEnds(), 1);
 }
 
 // A file that cannot be copied ends the run at its turn: the log stops after
