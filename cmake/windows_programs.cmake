@@ -28,26 +28,30 @@ set(KVX_KNOWN_DLL_LIBS kernel32 user32 gdi32 advapi32 shell32 comdlg32 shlwapi)
 target_link_libraries(Setup PRIVATE kvx_win32 kvx_engine ${KVX_KNOWN_DLL_LIBS})
 set_target_properties(Setup PROPERTIES OUTPUT_NAME Setup)
 
+# Fails the build of `target` when the shell pipeline `finding`, given the
+# built file as $1, prints or finds anything; `problem` says what it found.
+function(kvx_refuse_build target finding problem)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND sh -c "${finding} && { echo \"$1 ${problem}\" >&2; exit 1; } || exit 0"
+      check $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
+
 # Fails the build when the import table names any DLL outside that list.
 set(KVX_KNOWN_DLLS "kernel32|user32|gdi32|advapi32|shell32|comdlg32|shlwapi|msvcrt|ntdll")
 function(kvx_check_imports target)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND sh -c "${CMAKE_OBJDUMP} -p \"$1\" | sed -n 's/^.*DLL Name: //p' | grep -viE '^(${KVX_KNOWN_DLLS})\\.dll$' && { echo \"$1 imports DLLs outside the KnownDLLs list\" >&2; exit 1; } || exit 0"
-      check $<TARGET_FILE:${target}>
-    VERBATIM)
+  kvx_refuse_build(${target}
+    "${CMAKE_OBJDUMP} -p \"$1\" | sed -n 's/^.*DLL Name: //p' | grep -viE '^(${KVX_KNOWN_DLLS})\\.dll$'"
+    "imports DLLs outside the KnownDLLs list")
 endfunction()
 kvx_check_imports(Setup)
 # Fails the build when the compiler turned a call into a call of
 # __cxa_pure_virtual: it does so for an interface it believes no object can
 # implement, such as a COM interface declared in an unnamed namespace, and the
 # call would end the program.
-function(kvx_check_pure_calls target)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND sh -c "${CMAKE_OBJDUMP} -dr \"$1\" | grep -q 'DISP32[[:space:]]*___cxa_pure_virtual' && { echo \"$1 calls __cxa_pure_virtual\" >&2; exit 1; } || exit 0"
-      check $<TARGET_FILE:${target}>
-    VERBATIM)
-endfunction()
-kvx_check_pure_calls(kvx_win32)
+kvx_refuse_build(kvx_win32
+  "${CMAKE_OBJDUMP} -dr \"$1\" | grep -q 'DISP32[[:space:]]*___cxa_pure_virtual'"
+  "calls __cxa_pure_virtual")
 add_subdirectory(tests/contract)
 include(cmake/translations.cmake)
 # After translations.cmake, which sets setup.rc's dependencies that this appends to.
