@@ -24,18 +24,18 @@ bool SamePlace(const EngineContext& context, TextView path, TextView reached) {
   return text::EqualsNoCase(redirected, reached);
 }
 
-}  // namespace
-
-HandleDeletion DeleteThroughHandle(EngineContext& context, TextView path, Text& reached) {
-  auto& fs = context.platform.files;
+HandleDeletion DeleteThroughHandle(platform::FileSystem& fs, TextView path, Text& reached,
+                                   const EngineContext* context) {
   platform::FileHandle handle = platform::kNoFile;
   uint32_t attributes = 0;
   Text final_path;
   const auto opened = fs.OpenForDeletion(path, handle, attributes, final_path);
   if (opened == platform::win_error::kCallNotImplemented) return HandleDeletion::kUnavailable;
   if (opened != 0) return HandleDeletion::kFailed;
+  const Text named = WithoutTrailingBackslash(path);
+  const Text real = WithoutTrailingBackslash(final_path);
   HandleDeletion result = HandleDeletion::kDeleted;
-  if (!SamePlace(context, WithoutTrailingBackslash(path), WithoutTrailingBackslash(final_path))) {
+  if (context != nullptr ? !SamePlace(*context, named, real) : !text::EqualsNoCase(named, real)) {
     reached = final_path;
     result = HandleDeletion::kElsewhere;
   } else if (fs.DeleteOpened(handle) != 0) {
@@ -43,6 +43,23 @@ HandleDeletion DeleteThroughHandle(EngineContext& context, TextView path, Text& 
   }
   fs.Close(handle);
   return result;
+}
+
+}  // namespace
+
+HandleDeletion DeleteThroughHandle(EngineContext& context, TextView path, Text& reached) {
+  return DeleteThroughHandle(context.platform.files, path, reached, &context);
+}
+
+bool RemoveEmptyFolder(platform::FileSystem& fs, TextView path) {
+  Text reached;
+  switch (DeleteThroughHandle(fs, path, reached, nullptr)) {
+    case HandleDeletion::kDeleted: return true;
+    case HandleDeletion::kUnavailable: return fs.RemoveDirectory(path) == 0;
+    case HandleDeletion::kElsewhere:
+    case HandleDeletion::kFailed: return false;
+  }
+  return false;
 }
 
 }  // namespace kvx::uninstaller

@@ -22,4 +22,9 @@ enum class HandleDeletion {
 // `reached` is where the handle really was when it is not where the path names.
 HandleDeletion DeleteThroughHandle(EngineContext& context, TextView path, Text& reached);
 
+// An empty folder, or a link as such, removed through a handle on it where
+// the path names exactly where the handle is (by name before Vista); false
+// when it stays.
+bool RemoveEmptyFolder(platform::FileSystem& fs, TextView path);
+
 }  // namespace kvx::uninstaller

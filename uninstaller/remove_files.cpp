@@ -41,7 +41,6 @@ void RemoveMatching(UninstallSession& session, TextView pattern) {
 // A folder line removes the folder with its content, without following links
 // inside it and leaving kept files (and so their folders) in place.
 void RemoveTree(UninstallSession& session, const Text& folder) {
-  auto& fs = session.context.platform.files;
   std::vector<platform::FindEntry> entries;
   if (!Listed(session, folder + u"\\*", entries)) return;
   for (const auto& entry : entries) {
@@ -52,7 +51,7 @@ void RemoveTree(UninstallSession& session, const Text& folder) {
     if (is_folder && !is_link) {
       RemoveTree(session, path);
     } else if (is_folder) {
-      fs.RemoveDirectory(path);  // the link itself, never what it points to
+      RemoveFolderIfEmpty(session.context, path);  // the link itself, never what it points to
     } else {
       DeleteListedFile(session, path);
     }
@@ -67,7 +66,7 @@ void RemoveFolderLine(UninstallSession& session, const Text& folder) {
   }
   const uint32_t attributes = session.context.files.GetAttr(folder);
   if (attributes & platform::file_attribute::kReparsePoint) {
-    session.context.platform.files.RemoveDirectory(folder);
+    RemoveFolderIfEmpty(session.context, folder);
     return;
   }
   RemoveTree(session, folder);

@@ -1,6 +1,7 @@
 #include "uninstaller/self_removal.h"
 
 #include "core/run_temp_folder.h"
+#include "uninstaller/delete_by_handle.h"
 #include "uninstaller/path_safety.h"
 #include "uninstaller/uninstall_data.h"
 
@@ -48,7 +49,7 @@ void RunCleanup(platform::Platform& platform, const std::vector<text::Text>& pat
     platform.clock.Sleep(kTryPause);
   }
   for (size_t i = 1; i < paths.size(); ++i) {
-    if (IsFullPath(paths[i]) && safety.MayRemove(paths[i])) platform.files.RemoveDirectory(paths[i]);
+    if (IsFullPath(paths[i]) && safety.MayRemove(paths[i])) RemoveEmptyFolder(platform.files, paths[i]);
   }
   // The copy and then its own folder go at the next restart.
   const text::Text own = platform.system.GetModuleFileName();

@@ -61,6 +61,16 @@ bool DeleteListedFile(UninstallSession& session, TextView path) {
 }
 
 bool RemoveFolderIfEmpty(EngineContext& context, TextView folder) {
+  // Removed through a handle on the folder itself, so that a folder on the
+  // way swapped for a junction since the check cannot lead the removal
+  // elsewhere; a link here is removed as such.
+  Text reached;
+  switch (DeleteThroughHandle(context, folder, reached)) {
+    case HandleDeletion::kDeleted: return true;
+    case HandleDeletion::kUnavailable: break;
+    case HandleDeletion::kElsewhere:
+    case HandleDeletion::kFailed: return false;
+  }
   try {
     context.files.SetAttrU(folder, 0);
     return context.files.RmDir(folder);

@@ -66,5 +66,33 @@ TEST(UninstallerSelfRemovalTest, TheCopyAndOnlyItsOwnFolderGoAtTheNextRestart) {
   }
 }
 
+// The program's folder is removed when empty, unless a folder on its way was
+// swapped for a junction after it was looked at.
+TEST(UninstallerSelfRemovalTest, TheProgramFoldersGoOnlyWhereTheyReallyAre) {
+  constexpr char16_t kCopy[] =
+      u"C:\\Users\\User\\AppData\\Local\\Temp\\KVXRUN0011223344556677\\KVXUnCleanup-1.exe";
+  constexpr char16_t kSub[] = u"C:\\Program Files (x86)\\Tool\\Sub";
+  for (const bool swapped : {false, true}) {
+    sim::SimWindows windows;
+    auto& files = windows.files;
+    windows.system.module_file_name = kCopy;
+    files.WriteFile(kCopy, "MZ");
+    files.WriteFile(kOwnProgram, "MZ");
+    files.MakeFolder(kSub);
+    files.MakeFolder(u"C:\\Victim\\Sub");
+    // Whichever call removes the folder finds the junction already there.
+    bool made = false;
+    const auto swap = [&files, &made, swapped] {
+      if (swapped && !made) files.MakeJunction(u"C:\\Program Files (x86)\\Tool", u"C:\\Victim");
+      made = true;
+    };
+    files.BeforeNextCallOn("RemoveDirectory", kSub, swap);
+    files.BeforeNextCallOn("OpenForDeletion", kSub, swap);
+    RunCleanup(windows.platform(), {kOwnProgram, kSub});
+    EXPECT_EQ(files.Exists(kSub), swapped) << swapped;
+    EXPECT_TRUE(files.Exists(u"C:\\Victim\\Sub")) << swapped;
+  }
+}
+
 }  // namespace
 }  // namespace kvx::uninstaller

@@ -134,5 +134,27 @@ TEST(UninstallerTrustTest, AFolderSwappedForAJunctionAfterTheChecksLeadsNowhere)
   EXPECT_EQ(files.ReadText(u"C:\\Victim\\b.txt"), "victim");
 }
 
+// The same for a folder: the folder that holds an emptied folder becomes a
+// junction to another place just before the emptied folder is removed.
+TEST(UninstallerTrustTest, AFolderSwappedForAJunctionBeforeAFolderRemovalLeadsNowhere) {
+  constexpr char16_t kInner[] = u"C:\\Program Files (x86)\\Tool\\Sub\\Inner";
+  UninstallerFixture f;
+  auto& files = f.windows.files;
+  files.MakeFolder(kInner);
+  files.MakeFolder(u"C:\\Victim\\Inner");
+  f.WriteData(DataFile("C:\\Program Files (x86)\\Tool\\Sub\r\n"));
+  // Whichever call removes the folder finds the junction already there.
+  bool made = false;
+  const auto swap = [&files, &made] {
+    if (!made) files.MakeJunction(kSub, u"C:\\Victim");
+    made = true;
+  };
+  files.BeforeNextCallOn("RemoveDirectory", kInner, swap);
+  files.BeforeNextCallOn("OpenForDeletion", kInner, swap);
+  RunCollecting(f);
+  EXPECT_TRUE(made);
+  EXPECT_TRUE(f.Exists(u"C:\\Victim\\Inner"));
+}
+
 }  // namespace
 }  // namespace kvx::uninstaller
