@@ -72,17 +72,28 @@ WinError SimFileSystem::CheckMoveTarget(const Located& source, const Located& ta
 SimFileSystem::CopyTicket SimFileSystem::StartCopy(TextView source, TextView target) {
   const CopyTicket ticket = next_copy_++;
   on_copy_thread_ = true;
-  started_copies_[ticket] = CopyFile(source, target, false);
+  StartedCopy& copy = started_copies_[ticket];
+  copy.result = CopyFile(source, target, false);
+  if (copy.result == we::kSuccess) copy.result = CompareCopySizes(source, target, copy.size);
   on_copy_thread_ = false;
   return ticket;
 }
 
-WinError SimFileSystem::FinishCopy(CopyTicket ticket) {
+WinError SimFileSystem::CompareCopySizes(TextView source, TextView target, uint64_t& size) {
+  uint32_t attributes = 0;
+  uint64_t source_size = 0;
+  if (WinError error = GetAttributesEx(source, attributes, source_size)) return error;
+  if (WinError error = GetAttributesEx(target, attributes, size)) return error;
+  return size == source_size ? we::kSuccess : we::kDiskFull;
+}
+
+WinError SimFileSystem::FinishCopy(CopyTicket ticket, uint64_t& size) {
   const auto started = started_copies_.find(ticket);
   if (started == started_copies_.end()) return we::kInvalidParameter;
-  const WinError result = started->second;
+  const StartedCopy copy = started->second;
   started_copies_.erase(started);
-  return result;
+  size = copy.size;
+  return copy.result;
 }
 
 // Ending the threads under copies still to be finished would lose their results.

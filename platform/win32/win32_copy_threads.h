@@ -23,13 +23,14 @@ class CopyThreads {
 
   uint64_t Start(std::wstring source, std::wstring target);
   // 87 for a ticket that was never started or is already finished.
-  platform::WinError Finish(uint64_t ticket);
+  platform::WinError Finish(uint64_t ticket, uint64_t& size);
 
  private:
   struct Copy {
     std::wstring source, target;
     bool done = false;
     platform::WinError result = 0;
+    uint64_t size = 0;
   };
   static DWORD WINAPI ThreadMain(void* self);
   void Work();
