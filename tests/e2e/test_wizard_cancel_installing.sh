@@ -17,7 +17,7 @@ INSTALLING="Installing Demo App 1.0. Please wait..."
 # A payload big enough to keep the file phase busy for several seconds.
 make_payload() {
   local dist="$1" folder
-  for folder in $(seq -w 1 40); do
+  for folder in $(seq -w 1 60); do
     mkdir -p "$dist/payload/f$folder"
     for file in $(seq -w 1 150); do
       printf 'payload %s %s\r\n' "$folder" "$file" >"$dist/payload/f$folder/file$file.txt"
@@ -26,12 +26,14 @@ make_payload() {
 }
 
 # cancel_run DIST: starts the wizard, clicks Next, Cancel once installing, answers the message.
+# Cancel is clicked as soon as the installing page shows: the file phase of a
+# loaded machine can end within the time a screenshot takes.
 cancel_run() {
   start_setup "$1"
   ui_click "$WIZARD" "Next" 60
   ui_wait "$WIZARD" "$INSTALLING" 60
-  shoot "installing-$2"
   ui_click "$WIZARD" "Cancel"
+  shoot "installing-$2-cancelled"
   wait_setup_answering 120
   assert_exit 22 "(cancel while installing, $2)"
   case "$SETUP_WINDOWS" in *"[Notice]"*) ;; *) fail "no cancel message was shown: $SETUP_WINDOWS" ;; esac
