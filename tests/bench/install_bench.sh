@@ -46,7 +46,8 @@ distribution() {
   write_definition "$folder/KVXset.dat" utf8 "<PROGRAMINFO>" "NAME:Bench $kind" "VERSION:1.0" \
     "</PROGRAMINFO>" "<INSTALL>" "$item" "</INSTALL>"
   : >"$folder/bp-kvxsetflag.dat"
-  cp "$KVX_WIN_BUILD_DIR/examples/copy_loop.exe" "$folder/"
+  cp "$KVX_WIN_BUILD_DIR/examples/copy_loop.exe" "$KVX_WIN_BUILD_DIR/examples/desktop_keeper.exe" \
+    "$folder/"
   printf '%s' "$folder"
 }
 
@@ -102,12 +103,16 @@ time_loop() {
 
 # The time of a program that only calls user32 and ends, beyond the loop's
 # time LOOP of the same round: what any GUI program pays under this Wine.
+#   time_user32_floor DIST LOOP
 time_user32_floor() {
-  local batch="$WORK/floor.bat" start
-  printf '@echo off\r\n"%s" /once\r\n' "$(drive_c_path "$KVX_WIN_BUILD_DIR/examples/desktop_keeper.exe")" >"$batch"
+  local batch="$WORK/floor.bat" start keeper
+  # A path that Wine cannot name would leave the batch nothing to run.
+  keeper="$(drive_c_path "$1/desktop_keeper.exe")"
+  printf '@echo off\r\n"%s" /once\r\necho EXIT=%%ERRORLEVEL%%\r\n' "$keeper" >"$batch"
   start="$(now)"
   run_batch "$batch"
-  awk -v f="$(elapsed "$start")" -v l="$1" 'BEGIN { printf "%.1f\n", (f - l) * 1000 }' >>"$WORK/extra-floor"
+  awk -v f="$(elapsed "$start")" -v l="$2" 'BEGIN { printf "%.1f\n", (f - l) * 1000 }' >>"$WORK/extra-floor"
+  grep -q '^EXIT=0' <(tr -d '\r' <"$batch.out") || fail "desktop_keeper.exe /once failed: $(cat "$batch.out")"
 }
 
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -136,7 +141,7 @@ for kind in small large one; do
     awk -v e="$engine" -v l="$loop" 'BEGIN { printf "%.4f\n", e / l }' >>"$WORK/ratios-$kind"
     awk -v e="$engine" -v l="$loop" 'BEGIN { printf "%.1f\n", (e - l) * 1000 }' >>"$WORK/extra-$kind"
     echo "  run $run: loop $loop s, Setup.exe $engine s"
-    [ "$kind" != one ] || time_user32_floor "$loop"
+    [ "$kind" != one ] || time_user32_floor "$dist" "$loop"
   done
   diff -rq "$dist/payload" "$TARGETS/engine-$kind/payload" >/dev/null || fail "the installed $kind payload differs"
   [ "$kind" = small ] && peak_kib="$(peak_memory "$dist" "$TARGETS/peak-$kind")"
