@@ -70,10 +70,12 @@ bool FileLayer::FinishNewFileCopy(uint64_t ticket) {
   if (started == new_file_copies_.end()) return false;
   const NewFileCopy copy = std::move(started->second);
   new_file_copies_.erase(started);
-  uint64_t size = 0;
-  if (fs_.FinishCopy(ticket, size) == 0) {
-    CountInstalled(static_cast<int64_t>(size));
-    return true;
+  if (fs_.FinishCopy(ticket) == 0) {
+    const int64_t target_size = FileLenU(copy.target);
+    if (target_size >= 0 && target_size == FileLenU(copy.source)) {
+      CountInstalled(target_size);
+      return true;
+    }
   }
   DeleteMadeCopy(copy.target);
   return false;
@@ -82,8 +84,7 @@ bool FileLayer::FinishNewFileCopy(uint64_t ticket) {
 void FileLayer::AbandonNewFileCopies() {
   while (!new_file_copies_.empty()) {
     const auto oldest = new_file_copies_.begin();
-    uint64_t size = 0;
-    fs_.FinishCopy(oldest->first, size);
+    fs_.FinishCopy(oldest->first);
     DeleteMadeCopy(oldest->second.target);
     new_file_copies_.erase(oldest);
   }

@@ -82,13 +82,10 @@ class FileSystem {
   // own copy threads while the caller goes on; the ticket names the copy for
   // FinishCopy, which waits for it and gives its result. Copies overlap one
   // another, so their order on disk is not the order they were started in.
-  // Every started copy must be finished. The copy thread also compares the
-  // made file's size with the source's (GetFileAttributesExW), so that the
-  // caller need not: a copy of another size gives kDiskFull; a whole one
-  // gives its size in `size`.
+  // Every started copy must be finished.
   using CopyTicket = uint64_t;
   virtual CopyTicket StartCopy(TextView source, TextView target) = 0;
-  virtual WinError FinishCopy(CopyTicket ticket, uint64_t& size) = 0;
+  virtual WinError FinishCopy(CopyTicket ticket) = 0;
   // Ends the copy threads once every started copy is finished; a later
   // StartCopy starts them anew. Under Wine each thread holds about 1 MB.
   virtual void EndCopies() = 0;

@@ -72,28 +72,17 @@ WinError SimFileSystem::CheckMoveTarget(const Located& source, const Located& ta
 SimFileSystem::CopyTicket SimFileSystem::StartCopy(TextView source, TextView target) {
   const CopyTicket ticket = next_copy_++;
   on_copy_thread_ = true;
-  StartedCopy& copy = started_copies_[ticket];
-  copy.result = CopyFile(source, target, false);
-  if (copy.result == we::kSuccess) copy.result = CompareCopySizes(source, target, copy.size);
+  started_copies_[ticket] = CopyFile(source, target, false);
   on_copy_thread_ = false;
   return ticket;
 }
 
-WinError SimFileSystem::CompareCopySizes(TextView source, TextView target, uint64_t& size) {
-  uint32_t attributes = 0;
-  uint64_t source_size = 0;
-  if (WinError error = GetAttributesEx(source, attributes, source_size)) return error;
-  if (WinError error = GetAttributesEx(target, attributes, size)) return error;
-  return size == source_size ? we::kSuccess : we::kDiskFull;
-}
-
-WinError SimFileSystem::FinishCopy(CopyTicket ticket, uint64_t& size) {
+WinError SimFileSystem::FinishCopy(CopyTicket ticket) {
   const auto started = started_copies_.find(ticket);
   if (started == started_copies_.end()) return we::kInvalidParameter;
-  const StartedCopy copy = started->second;
+  const WinError result = started->second;
   started_copies_.erase(started);
-  size = copy.size;
-  return copy.result;
+  return result;
 }
 
 // Ending the threads under copies still to be finished would lose their results.

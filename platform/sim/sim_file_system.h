@@ -59,7 +59,7 @@ class SimFileSystem : public platform::FileSystem {
   // The simulated copy is made at once, when started, as a copy thread
   // would make it.
   CopyTicket StartCopy(TextView source, TextView target) override;
-  WinError FinishCopy(CopyTicket ticket, uint64_t& size) override;
+  WinError FinishCopy(CopyTicket ticket) override;
   void EndCopies() override;
   WinError MoveFile(TextView source, TextView target, bool delay_until_restart) override;
   WinError ReplaceFile(TextView replacement, TextView target) override;
@@ -254,12 +254,7 @@ class SimFileSystem : public platform::FileSystem {
   std::string current_operation_;  // the call under way, for the path-placed failures
   WinError injected_ = 0;
   std::vector<std::pair<Text, Text>> pending_moves_;
-  WinError CompareCopySizes(TextView source, TextView target, uint64_t& size);
-  struct StartedCopy {
-    WinError result = 0;
-    uint64_t size = 0;
-  };
-  std::map<CopyTicket, StartedCopy> started_copies_;  // results of copies not yet finished
+  std::map<CopyTicket, WinError> started_copies_;  // results of copies not yet finished
   CopyTicket next_copy_ = 1;
   // A started copy runs as the copy threads' own: what the calling thread
   // switched for itself, such as redirection, does not apply to it.

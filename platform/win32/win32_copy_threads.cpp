@@ -18,24 +18,6 @@ class Locked {
   CRITICAL_SECTION& lock_;
 };
 
-uint64_t SizeOf(const WIN32_FILE_ATTRIBUTE_DATA& data) {
-  return uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
-}
-
-// CopyFileW and the comparison of the sizes, both on the copy thread: the
-// install thread waits for neither.
-platform::WinError CopyWhole(const std::wstring& source, const std::wstring& target,
-                             uint64_t& size) {
-  if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) return GetLastError();
-  WIN32_FILE_ATTRIBUTE_DATA from{}, made{};
-  if (!GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &from) ||
-      !GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &made)) {
-    return GetLastError();
-  }
-  size = SizeOf(made);
-  return SizeOf(from) == size ? 0 : platform::win_error::kDiskFull;
-}
-
 }  // namespace
 
 CopyThreads::CopyThreads() {
@@ -100,13 +82,11 @@ void CopyThreads::Work() {
       source = copy.source;
       target = copy.target;
     }
-    uint64_t size = 0;
-    const platform::WinError result = CopyWhole(source, target, size);
+    const platform::WinError result = ResultOf(CopyFileW(source.c_str(), target.c_str(), FALSE));
     Locked locked(lock_);
     Copy& copy = copies_.at(ticket);
     copy.done = true;
     copy.result = result;
-    copy.size = size;
     if (finish_waiting_) {
       finish_waiting_ = false;
       SetEvent(finished_);
@@ -122,7 +102,7 @@ uint64_t CopyThreads::Start(std::wstring source, std::wstring target) {
   copy.target = std::move(target);
   if (!StartThreads()) {
     // Without threads the copy is made here, as a plain copy would be.
-    copy.result = CopyWhole(copy.source, copy.target, copy.size);
+    copy.result = ResultOf(CopyFileW(copy.source.c_str(), copy.target.c_str(), FALSE));
     copy.done = true;
     return ticket;
   }
@@ -134,7 +114,7 @@ uint64_t CopyThreads::Start(std::wstring source, std::wstring target) {
   return ticket;
 }
 
-platform::WinError CopyThreads::Finish(uint64_t ticket, uint64_t& size) {
+platform::WinError CopyThreads::Finish(uint64_t ticket) {
   for (;;) {
     {
       Locked locked(lock_);
@@ -142,7 +122,6 @@ platform::WinError CopyThreads::Finish(uint64_t ticket, uint64_t& size) {
       if (found == copies_.end()) return platform::win_error::kInvalidParameter;
       if (found->second.done) {
         const platform::WinError result = found->second.result;
-        size = found->second.size;
         copies_.erase(found);
         return result;
       }

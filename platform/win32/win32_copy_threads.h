@@ -23,14 +23,13 @@ class CopyThreads {
 
   uint64_t Start(std::wstring source, std::wstring target);
   // 87 for a ticket that was never started or is already finished.
-  platform::WinError Finish(uint64_t ticket, uint64_t& size);
+  platform::WinError Finish(uint64_t ticket);
 
  private:
   struct Copy {
     std::wstring source, target;
     bool done = false;
     platform::WinError result = 0;
-    uint64_t size = 0;
   };
   static DWORD WINAPI ThreadMain(void* self);
   void Work();

@@ -138,8 +138,8 @@ platform::FileSystem::CopyTicket Win32FileSystem::StartCopy(TextView source, Tex
   return copy_threads_->Start(std::wstring(WideArg(source)), std::wstring(WideArg(target)));
 }
 
-WinError Win32FileSystem::FinishCopy(CopyTicket ticket, uint64_t& size) {
-  return copy_threads_ ? copy_threads_->Finish(ticket, size) : platform::win_error::kInvalidParameter;
+WinError Win32FileSystem::FinishCopy(CopyTicket ticket) {
+  return copy_threads_ ? copy_threads_->Finish(ticket) : platform::win_error::kInvalidParameter;
 }
 
 void Win32FileSystem::EndCopies() { copy_threads_.reset(); }

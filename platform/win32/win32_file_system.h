@@ -44,7 +44,7 @@ class Win32FileSystem final : public platform::FileSystem {
 
   WinError CopyFile(TextView source, TextView target, bool fail_if_exists) override;
   CopyTicket StartCopy(TextView source, TextView target) override;
-  WinError FinishCopy(CopyTicket ticket, uint64_t& size) override;
+  WinError FinishCopy(CopyTicket ticket) override;
   void EndCopies() override;
   WinError MoveFile(TextView source, TextView target, bool delay_until_restart) override;
   WinError ReplaceFile(TextView replacement, TextView target) override;

@@ -202,8 +202,8 @@ void CopyFile(CaseContext& c) {
                "target in a missing folder");
 }
 
-// Copies started together finish with their own results and sizes, whatever
-// order the copy threads finish them in; a ticket is good for one finish only.
+// Copies started together finish with their own results, whatever order the
+// copy threads finish them in; a ticket is good for one finish only.
 void StartedCopies(CaseContext& c) {
   auto& files = c.platform.files;
   c.MakeFile(u"a.txt", "first");
@@ -212,16 +212,13 @@ void StartedCopies(CaseContext& c) {
   const auto missing = files.StartCopy(c.Path(u"none.txt"), c.Path(u"n2.txt"));
   const auto second = files.StartCopy(c.Path(u"b.txt"), c.Path(u"b2.txt"));
   const auto no_folder = files.StartCopy(c.Path(u"a.txt"), c.Path(u"none\\a.txt"));
-  uint64_t size = 0;
-  c.check.Code(files.FinishCopy(second, size), 0, "second copy");
-  c.check.True(size == 6, "second copy's size");
-  c.check.Code(files.FinishCopy(no_folder, size), 3, "target in a missing folder");
-  c.check.Code(files.FinishCopy(missing, size), 2, "missing source");
-  c.check.Code(files.FinishCopy(first, size), 0, "first copy");
-  c.check.True(size == 5, "first copy's size");
+  c.check.Code(files.FinishCopy(second), 0, "second copy");
+  c.check.Code(files.FinishCopy(no_folder), 3, "target in a missing folder");
+  c.check.Code(files.FinishCopy(missing), 2, "missing source");
+  c.check.Code(files.FinishCopy(first), 0, "first copy");
   c.check.True(c.ReadFile(u"a2.txt") == "first" && c.ReadFile(u"b2.txt") == "second",
                "both copies made");
-  c.check.Code(files.FinishCopy(first, size), 87, "a ticket finished twice");
+  c.check.Code(files.FinishCopy(first), 87, "a ticket finished twice");
 }
 
 void Folders(CaseContext& c) {

@@ -294,14 +294,12 @@ TEST_F(SimFileSystemTest, AStartedCopyIsRedirectedAsAnotherThread) {
   fs_.MakeFolder(u"C:\\Windows\\SysWOW64");
   ASSERT_EQ(fs_.DisableRedirection(), we::kSuccess);
   const auto ticket = fs_.StartCopy(u"C:\\src.dll", u"C:\\Windows\\System32\\copied.dll");
-  uint64_t size = 0;
-  EXPECT_EQ(fs_.FinishCopy(ticket, size), we::kSuccess);
-  EXPECT_EQ(size, 1u);
+  EXPECT_EQ(fs_.FinishCopy(ticket), we::kSuccess);
   EXPECT_TRUE(fs_.redirection_disabled()) << "the starting thread keeps its switch";
   ASSERT_EQ(fs_.RevertRedirection(), we::kSuccess);
   EXPECT_TRUE(fs_.Exists(u"C:\\Windows\\SysWOW64\\copied.dll"));
   EXPECT_FALSE(fs_.Exists(u"C:\\Windows\\System32\\copied.dll"));
-  EXPECT_EQ(fs_.FinishCopy(ticket, size), we::kInvalidParameter) << "a ticket is finished once";
+  EXPECT_EQ(fs_.FinishCopy(ticket), we::kInvalidParameter) << "a ticket is finished once";
 }
 
 // Resources belong to the content: copies and moves carry them, other content
