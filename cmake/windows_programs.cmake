@@ -16,9 +16,6 @@ target_link_options(Setup PRIVATE -municode -static -static-libgcc -static-libst
   -Wl,--gc-sections)
 target_compile_options(kvx_engine PRIVATE -ffunction-sections -fdata-sections -Os)
 target_compile_options(kvx_win32 PRIVATE -ffunction-sections -fdata-sections -Os)
-# Hashing checks every program the run writes and then starts or installs;
-# optimised for size it took a one-file install about 30 ms.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/core/sha256.cpp PROPERTIES COMPILE_OPTIONS -O2)
 # Only KnownDLLs, which Windows always maps from its own folder, are imported
 # at load time; every other system DLL is loaded from system32 explicitly
 # (platform/win32/system_library.h), so a DLL planted beside Setup.exe or in

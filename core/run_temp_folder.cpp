@@ -1,5 +1,7 @@
 #include "core/run_temp_folder.h"
 
+#include <cstring>
+
 #include "core/engine_context.h"
 #include "core/errors.h"
 #include "fileio/file_layer_internal.h"
@@ -38,41 +40,40 @@ const WrittenProgram* Recorded(const EngineContext& context, TextView path) {
   return nullptr;
 }
 
-// The whole file, refused when it is not a plain file (a link or junction
-// put in its place) or larger than what was written.
-bool ReadPlainFile(platform::FileSystem& fs, TextView path, uint64_t limit, uint64_t& size,
-                   Sha256Digest& digest) {
+// True when the file at `path` is a plain file (not a link or junction put
+// in its place) holding exactly `program`'s bytes.
+bool HoldsWrittenBytes(platform::FileSystem& fs, TextView path, const WrittenProgram& program) {
   uint32_t attributes = 0;
+  uint64_t size = 0;
   if (fs.GetAttributesEx(path, attributes, size) != 0) return false;
   if (attributes & (fa::kDirectory | fa::kReparsePoint)) return false;
-  if (size != limit) return false;
+  if (size != program.size) return false;
   platform::FileHandle handle = platform::kNoFile;
   if (fs.Open(path, platform::FileAccess::kRead, platform::FileCreation::kOpenExisting, true,
               handle) != 0) {
     return false;
   }
-  Sha256 hash;
+  const uint8_t* expected = program.bytes();
   std::vector<uint8_t> buffer(kChunk);
-  uint64_t total = 0;
-  bool ok = true;
+  size_t done = 0;
+  bool same = true;
+  // Read to the end: a file grown since its size was taken fails too.
   for (;;) {
     uint32_t read = 0;
     if (fs.Read(handle, buffer.data(), kChunk, read) != 0) {
-      ok = false;
+      same = false;
       break;
     }
     if (read == 0) break;
-    total += read;
-    if (total > limit) {
-      ok = false;
+    if (read > program.size - done ||
+        std::memcmp(buffer.data(), expected + done, read) != 0) {
+      same = false;
       break;
     }
-    hash.Add(buffer.data(), read);
+    done += read;
   }
   fs.Close(handle);
-  size = total;
-  digest = hash.Finish();
-  return ok;
+  return same && done == program.size;
 }
 
 // The folder must still be the one made: a link or junction put in its
@@ -116,8 +117,10 @@ Text RunTempFolder(EngineContext& context) {
   throw fileio::internal::ErrorFor(FileOp::kMkDir, error);
 }
 
+namespace {
 
-Text PlaceRunProgram(EngineContext& context, TextView name, const uint8_t* bytes, size_t count) {
+// Writes the program's bytes and records it; `program.path` is filled here.
+Text Place(EngineContext& context, TextView name, WrittenProgram program) {
   const Text folder = RunTempFolder(context);
   RequirePlainFolder(context.files.fs(), folder);
   const Text path = folder + u"\\" + Text(name);
@@ -132,10 +135,11 @@ Text PlaceRunProgram(EngineContext& context, TextView name, const uint8_t* bytes
                                platform::FileCreation::kCreateNew, true, handle)) {
     throw fileio::internal::ErrorFor(FileOp::kOpenForBinaryOutput, error);
   }
+  const uint8_t* bytes = program.bytes();
   WinError error = 0;
   size_t done = 0;
-  while (error == 0 && done < count) {
-    const uint32_t chunk = static_cast<uint32_t>(std::min<size_t>(count - done, kChunk));
+  while (error == 0 && done < program.size) {
+    const uint32_t chunk = static_cast<uint32_t>(std::min<size_t>(program.size - done, kChunk));
     uint32_t written = 0;
     error = fs.Write(handle, bytes + done, chunk, written);
     if (error == 0 && written != chunk) error = we::kDiskFull;
@@ -149,8 +153,25 @@ Text PlaceRunProgram(EngineContext& context, TextView name, const uint8_t* bytes
     throw FileError(fileio::internal::kPathFileAccessError, u"PlaceRunProgram",
                     u"Writing " + path + u" failed " + text::FromUInt(error));
   }
-  context.run_temp.programs.push_back({path, count, Sha256Of(bytes, count)});
+  program.path = path;
+  context.run_temp.programs.push_back(std::move(program));
   return path;
+}
+
+}  // namespace
+
+Text PlaceRunProgram(EngineContext& context, TextView name, const uint8_t* bytes, size_t count) {
+  WrittenProgram program;
+  program.resident = bytes;
+  program.size = count;
+  return Place(context, name, std::move(program));
+}
+
+Text PlaceRunProgram(EngineContext& context, TextView name, std::vector<uint8_t> bytes) {
+  WrittenProgram program;
+  program.size = bytes.size();
+  program.kept = std::move(bytes);
+  return Place(context, name, std::move(program));
 }
 
 Text PlaceRunProgramCopy(EngineContext& context, TextView name, TextView source) {
@@ -166,7 +187,7 @@ Text PlaceRunProgramCopy(EngineContext& context, TextView name, TextView source)
     throw;
   }
   files.CloseU(slot);
-  return PlaceRunProgram(context, name, bytes);
+  return PlaceRunProgram(context, name, std::move(bytes));
 }
 
 Text RunProgramPath(const EngineContext& context, TextView name) {
@@ -182,11 +203,7 @@ bool IsRunProgram(const EngineContext& context, TextView path) {
 
 bool MatchesWrittenProgram(EngineContext& context, TextView written, TextView path) {
   const WrittenProgram* program = Recorded(context, written);
-  if (program == nullptr) return false;
-  uint64_t size = 0;
-  Sha256Digest digest{};
-  if (!ReadPlainFile(context.files.fs(), path, program->size, size, digest)) return false;
-  return size == program->size && digest == program->digest;
+  return program != nullptr && HoldsWrittenBytes(context.files.fs(), path, *program);
 }
 
 void ForgetRunProgram(EngineContext& context, TextView path) {

@@ -4,13 +4,13 @@
 // foresee, closed to everyone but administrators and SYSTEM when the run is
 // elevated, so nothing planted in the shared temp folder beforehand can stand
 // in for them. Each file is created new, written in full or not used at all,
-// and checked by size and SHA-256 against what was written before use.
+// and compared byte for byte with what was written before use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "core/sha256.h"
 #include "core/text.h"
 
 namespace kvx {
@@ -23,10 +23,14 @@ inline constexpr char16_t kRunFolderPrefix[] = u"KVXRUN";
 // The internet-update module's name in the run's folder.
 inline constexpr char16_t kUpdateModuleName[] = u"KVXIU.exe";
 
+// What was written stays at hand for the comparison: bytes the program
+// carries in its own image are only pointed to, others are kept.
 struct WrittenProgram {
   text::Text path;
-  uint64_t size = 0;
-  Sha256Digest digest{};
+  const uint8_t* resident = nullptr;
+  std::vector<uint8_t> kept;
+  size_t size = 0;
+  const uint8_t* bytes() const { return kept.empty() ? resident : kept.data(); }
 };
 
 struct RunTempState {
@@ -40,12 +44,13 @@ text::Text RunTempFolder(EngineContext& context);
 
 // Writes `bytes` as `name` into the run's folder and records them; returns
 // the path. Any failure throws FileError and leaves no file of that name.
+// These bytes must stay in place for the whole run (a resource of the
+// program's own image).
 text::Text PlaceRunProgram(EngineContext& context, text::TextView name, const uint8_t* bytes,
                            size_t count);
-inline text::Text PlaceRunProgram(EngineContext& context, text::TextView name,
-                                  const std::vector<uint8_t>& bytes) {
-  return PlaceRunProgram(context, name, bytes.data(), bytes.size());
-}
+// The same for bytes the run keeps from now on.
+text::Text PlaceRunProgram(EngineContext& context, text::TextView name,
+                           std::vector<uint8_t> bytes);
 
 // The same for a copy of the file at `source`, read in full first.
 text::Text PlaceRunProgramCopy(EngineContext& context, text::TextView name, text::TextView source);

@@ -60,9 +60,10 @@ void RejectConflictingAdminSettings(EngineContext& context) {
 // out like a missing one.
 void PrepareUpdateModule(EngineContext& context) {
   try {
-    std::vector<uint8_t> bytes;
-    if (context.platform.system.LoadRcData(kUpdateModuleResource, bytes) == 0) {
-      PlaceRunProgram(context, kUpdateModuleName, bytes);
+    const uint8_t* bytes = nullptr;
+    size_t count = 0;
+    if (context.platform.system.FindRcData(kUpdateModuleResource, bytes, count) == 0) {
+      PlaceRunProgram(context, kUpdateModuleName, bytes, count);
       return;
     }
     // A loose module is taken only in the builder's test layout, never

@@ -90,7 +90,10 @@ TEST_F(RunTempFolderTest, NothingIsWrittenThroughAJunctionPutInTheFoldersPlace) 
 }
 
 TEST_F(RunTempFolderTest, OnlyTheExactBytesWrittenPassTheCheck) {
-  const Text path = PlaceRunProgram(context, u"S-Uninstall-Tool.exe", kProgram);
+  // Bytes the program carries are only pointed to; bytes read from a file are kept.
+  const Text resident = PlaceRunProgram(context, u"S-Uninstall-Tool.exe", kProgram.data(),
+                                        kProgram.size());
+  const Text kept = PlaceRunProgram(context, u"KVXIU.exe", std::vector<uint8_t>(kProgram));
   struct Case {
     const char* content;
     bool passes;
@@ -99,13 +102,16 @@ TEST_F(RunTempFolderTest, OnlyTheExactBytesWrittenPassTheCheck) {
       {"MZno", false},   // same size, other bytes
       {"MZok!", false},  // one byte more
       {"MZo", false},    // one byte fewer
+      {"", false},
   };
-  for (const auto& c : cases) {
-    sim.files.WriteFile(path, c.content);
-    EXPECT_EQ(MatchesWrittenProgram(context, path, path), c.passes) << c.content;
+  for (const Text& path : {resident, kept}) {
+    for (const auto& c : cases) {
+      sim.files.WriteFile(path, c.content);
+      EXPECT_EQ(MatchesWrittenProgram(context, path, path), c.passes) << c.content;
+    }
+    sim.files.DeleteFile(path);
+    EXPECT_FALSE(MatchesWrittenProgram(context, path, path)) << "gone";
   }
-  sim.files.DeleteFile(path);
-  EXPECT_FALSE(MatchesWrittenProgram(context, path, path)) << "gone";
   sim.files.WriteFile(kTemp + Text(u"\\other.exe"), "MZok");
   EXPECT_FALSE(MatchesWrittenProgram(context, kTemp + Text(u"\\other.exe"),
                                      kTemp + Text(u"\\other.exe")))
