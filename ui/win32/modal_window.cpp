@@ -57,7 +57,12 @@ bool IsPushButton(HWND control) {
 
 }  // namespace
 
-ModalWindow::ModalWindow() : dpi_(kvx::win32::DisplayDpi()) {}
+ModalWindow::ModalWindow() = default;
+
+int ModalWindow::dpi() const {
+  if (dpi_ == 0) dpi_ = kvx::win32::DisplayDpi();
+  return dpi_;
+}
 
 ModalWindow::~ModalWindow() { Destroy(); }
 

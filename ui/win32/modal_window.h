@@ -26,8 +26,8 @@ class ModalWindow {
   bool Create(const wchar_t* class_name, text::TextView title, SIZE client);
   void Destroy();
   HWND window() const { return window_; }
-  int dpi() const { return dpi_; }
-  int Px(int twips) const { return kvx::win32::TwipsToPixels(twips, dpi_); }
+  int dpi() const;
+  int Px(int twips) const { return kvx::win32::TwipsToPixels(twips, dpi()); }
 
   HWND AddControl(const wchar_t* control_class, text::TextView text, DWORD style, int id,
                   const FontHandle& font);
@@ -65,7 +65,7 @@ class ModalWindow {
   HWND window_ = nullptr;
   HWND owner_ = nullptr;
   HWND stand_in_owner_ = nullptr;  // hidden owner when no engine window is up
-  int dpi_ = 96;
+  mutable int dpi_ = 0;  // taken when first needed: most of these windows never show
   int default_id_ = 0;
   HWND focus_ = nullptr;
   bool ended_ = false;
