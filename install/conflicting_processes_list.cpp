@@ -57,13 +57,16 @@ bool ListRunningProcesses(EngineContext& context, ProcessCheck& check, bool name
   }
   if (privilege) processes.SetDebugPrivilege(false);
   check.own_id = processes.CurrentProcessId();
-  check.parent_id = processes.ParentProcessId();
+  check.parent_id = 0;
   for (const platform::ListedProcess& process : listed) {
+    // The snapshot already names the engine's parent; the module listing does not.
+    if (process.id == check.own_id) check.parent_id = process.parent_id;
     if (process.image.empty()) continue;
     check.RunningProcesses.push_back(
         {process.image, process.id, process.parent_id, process.session, process.critical});
     if (process.id == check.own_id) check.own_session = process.session;
   }
+  if (check.parent_id == 0) check.parent_id = processes.ParentProcessId();
   return !check.RunningProcesses.empty();
 }
 

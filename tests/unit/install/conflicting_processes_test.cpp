@@ -74,6 +74,28 @@ TEST_F(ConflictingProcessesTest, TerminationModeEndsTheProgramAndReplacesItsFile
   EXPECT_TRUE(sim.processes.restart_manager.registered_counts.empty());
 }
 
+// A bootstrapper that started the engine from the target folder waits for its
+// exit code: it is never ended, whichever way the processes are listed.
+TEST_F(ConflictingProcessesTest, TheProgramThatStartedTheEngineIsNeverEnded) {
+  for (const bool windows_64 : {true, false}) {
+    SequenceRun run;
+    run.context.system = context.system;
+    run.context.system.Is64BitWindows = windows_64;
+    run.sim.files.SetWindows64(windows_64);
+    run.context.settings.PROCESSCLOSEMODE = 3;
+    run.sim.files.WriteFile(kTarget, "MZold");
+    run.sim.processes.AddProgram(kTarget, 0);
+    const uint32_t id = run.sim.processes.DeclareRunning(kTarget);
+    run.sim.processes.engine_parent_id = id;
+    run.context.log.CreateInstallLog();
+    install::CheckConflictingProcesses(run.context);
+    EXPECT_TRUE(run.Logged(" - C:\\Program Files\\Tool 2.0\\app.exe    ProcID:" + std::to_string(id)))
+        << "listed; 64-bit Windows: " << windows_64;
+    EXPECT_TRUE(IsRunning(run.sim, id)) << "64-bit Windows: " << windows_64;
+    EXPECT_FALSE(run.Logged(" - Interferring Process: C:\\Program Files\\Tool 2.0\\app.exe"));
+  }
+}
+
 // Targets and running images compared as Windows names files: whatever the
 // case, and a 32-bit install's System32 target is the SysWOW64 file.
 TEST_F(ConflictingProcessesTest, MatchesRunningImagesAgainstAdjustedTargets) {
