@@ -135,6 +135,9 @@ class FileLayer {
   bool NameU(TextView source, TextView target, bool copy_delete_only = false);
   bool UniMoveFile(TextView source, TextView target, bool reset_security, bool undo_on_failure);
   bool Kill(TextView path);
+  // Deletes one file and never raises: for clean-up, where a file that is not
+  // there is the usual case and nothing is reported either way.
+  void DeleteQuietly(TextView path);
   bool MkDir(TextView path);
   bool RmDir(TextView path);
   bool CreateFolderPath(TextView path, bool set_attributes = false, uint32_t attributes = 0,

@@ -49,6 +49,8 @@ bool FileLayer::Kill(TextView path) {
   return ok;
 }
 
+void FileLayer::DeleteQuietly(TextView path) { fs_.DeleteFile(LongPathForm(path, false)); }
+
 bool FileLayer::MkDir(TextView path) {
   const Text folder = internal::WithoutTrailingBackslash(path);
   const platform::WinError code =

@@ -15,6 +15,8 @@ Text DataFileName(int number) {
 
 // A name is taken by any file that opens; one that does not is free.
 bool Opens(EngineContext& context, const Text& path) {
+  // A missing name, the usual case, is found without a failed open.
+  if (!context.files.FileExistsU(path)) return false;
   const int slot = context.files.FreeFileU();
   if (slot == 0) return false;
   try {

@@ -78,10 +78,7 @@ void InstallLog::CloseInstallLog() {
 
 void InstallLog::ClearAndDelete(TextView path) {
   context_.files.SetAttrU(path, attr::kNormal);
-  try {
-    context_.files.Kill(path);
-  } catch (const FileError&) {
-  }
+  context_.files.DeleteQuietly(path);
 }
 
 void InstallLog::DiscardInstallLog() {

@@ -6,17 +6,6 @@
 
 namespace kvx::log {
 
-namespace {
-
-void DeleteQuietly(fileio::FileLayer& files, const Text& path) {
-  try {
-    files.Kill(path);
-  } catch (const FileError&) {
-  }
-}
-
-}  // namespace
-
 void DeleteRunTempFiles(EngineContext& context) {
   const Text& temp = context.folders.TempFolder;
   fileio::FileLayer& files = context.files;
@@ -24,13 +13,13 @@ void DeleteRunTempFiles(EngineContext& context) {
     for (TextView name : {u"KVXTICA5.GIF", u"KVXAnimSupport.exe", u"KVXTEMP.GIF",
                           u"KVX-SetACL.exe", u"kvxun-if.dat", u"kvxun-cf.dat",
                           u"kvxiuinterproc.dat"}) {
-      DeleteQuietly(files, InFolder(temp, name));
+      files.DeleteQuietly(InFolder(temp, name));
     }
   }
   // The update module and the uninstaller's copy live in the run's own folder.
   RemoveRunTempFolder(context);
   Text user_temp = text::Trim(context.settings.UserTempFolder);
-  if (!user_temp.empty()) DeleteQuietly(files, InFolder(user_temp, u"KVX-SetACL.exe"));
+  if (!user_temp.empty()) files.DeleteQuietly(InFolder(user_temp, u"KVX-SetACL.exe"));
 }
 
 }  // namespace kvx::log

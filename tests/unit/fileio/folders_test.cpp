@@ -60,6 +60,24 @@ TEST_F(FoldersTest, KillOneFile) {
   }
 }
 
+// Clean-up deletes what is there and passes over the rest without raising.
+TEST_F(FoldersTest, DeleteQuietlyNeverRaises) {
+  sim.files.WriteFile(u"C:\\T\\f.txt", "x");
+  sim.files.WriteFile(u"C:\\T\\busy.txt", "x");
+  sim.files.LockFile(u"C:\\T\\busy.txt");
+  sim.files.WriteFile(u"C:\\T\\ro.txt", "x");
+  sim.files.SetAttributes(u"C:\\T\\ro.txt", attr::kReadOnly);
+  EXPECT_NO_THROW(files.DeleteQuietly(u"C:\\T\\f.txt"));
+  EXPECT_FALSE(sim.files.Exists(u"C:\\T\\f.txt"));
+  for (const char16_t* left : {u"C:\\T\\f.txt", u"C:\\T\\none\\g.txt", u"C:\\T",
+                               u"C:\\T\\busy.txt", u"C:\\T\\ro.txt"}) {
+    EXPECT_NO_THROW(files.DeleteQuietly(left)) << text::ToUtf8(left);
+  }
+  EXPECT_TRUE(sim.files.Exists(u"C:\\T\\busy.txt"));
+  EXPECT_TRUE(sim.files.Exists(u"C:\\T\\ro.txt"));  // as Windows leaves a read-only file
+  EXPECT_TRUE(sim.files.Exists(u"C:\\T"));
+}
+
 TEST_F(FoldersTest, KillWithAPatternDeletesMatchesInOneFolder) {
   for (const char16_t* name : {u"a.tmp", u"B.TMP", u"keep.txt", u"sub\\deep.tmp"})
     sim.files.WriteFile(u"C:\\T\\k\\" + Text(name), "x");
