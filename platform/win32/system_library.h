@@ -25,4 +25,24 @@ Function SystemProc(const wchar_t* dll, const char* proc) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(FindSystemProc(dll, proc)));
 }
 
+// A system DLL loaded for one piece of work and released when it is done.
+class SystemLibrary {
+ public:
+  explicit SystemLibrary(const wchar_t* name) : module_(LoadSystemLibrary(name)) {}
+  ~SystemLibrary() {
+    if (module_) FreeLibrary(module_);
+  }
+  SystemLibrary(const SystemLibrary&) = delete;
+  SystemLibrary& operator=(const SystemLibrary&) = delete;
+
+  template <typename Function>
+  Function Proc(const char* proc) const {
+    if (!module_) return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module_, proc)));
+  }
+
+ private:
+  HMODULE module_;
+};
+
 }  // namespace kvx::win32

@@ -71,8 +71,11 @@ uint32_t Win32Security::GetUserPrivilege(text::TextView server, text::TextView u
                                          uint32_t& privilege) {
   using NetUserGetInfoFn = DWORD(WINAPI*)(LPCWSTR, LPCWSTR, DWORD, LPBYTE*);
   using NetApiBufferFreeFn = DWORD(WINAPI*)(LPVOID);
-  auto get_info = SystemProc<NetUserGetInfoFn>(L"netapi32.dll", "NetUserGetInfo");
-  auto free_buffer = SystemProc<NetApiBufferFreeFn>(L"netapi32.dll", "NetApiBufferFree");
+  // Asked once per run: netapi32 and the network DLLs it brings (about a
+  // megabyte) are let go again instead of staying for the whole install.
+  const SystemLibrary netapi(L"netapi32.dll");
+  auto get_info = netapi.Proc<NetUserGetInfoFn>("NetUserGetInfo");
+  auto free_buffer = netapi.Proc<NetApiBufferFreeFn>("NetApiBufferFree");
   if (get_info == nullptr || free_buffer == nullptr) return ERROR_PROC_NOT_FOUND;
   LPBYTE buffer = nullptr;
   const DWORD status = get_info(server.empty() ? nullptr : static_cast<LPCWSTR>(WideArg(server)),

@@ -20,8 +20,10 @@ account="$(read_text "$log" | grep -m1 '^Running under account: ' || true)"
 [[ "$account" =~ ^Running\ under\ account:\ .+\\.+\ \(Admin\)$ ]] ||
   fail "no administrator account line (DOMAIN\\name): [$account]"
 started="$(read_text "$log" | grep -m1 '^Install started by: ' || true)"
-[[ "$started" =~ ^Install\ started\ by:\ .+\ \((Admin|Non-Admin|Admin\ status\ unknown.*)\)$ ]] ||
+[[ "$started" =~ ^Install\ started\ by:\ .+\ \((Admin|Non-Admin|Admin\ status\ unknown,\ N-U-G-I\ ret:\ ([0-9]+)\ )\)$ ]] ||
   fail "no console user line: [$started]"
+# 127 would mean the account query itself could not be found and loaded.
+[ "${BASH_REMATCH[2]:-0}" != 127 ] || fail "the account query did not run: [$started]"
 assert_line "$log" "Impersonation Mode: Disabled"
 assert_line "$log" "Installation Mode: Admin/Normal install"
 note "$account / $started"
