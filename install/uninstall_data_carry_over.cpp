@@ -31,10 +31,7 @@ void CollectExistingFolders(EngineContext& context, const Text& path, Lines& kep
 
 void DeleteCopy(EngineContext& context, const Text& path) {
   context.files.SetAttrU(path, platform::file_attribute::kNormal);
-  try {
-    context.files.Kill(path);
-  } catch (const FileError&) {
-  }
+  context.files.DeleteQuietly(path);
 }
 
 // L is the folder itself or one of the folders above it.

@@ -69,10 +69,7 @@ void WriteLines(EngineContext& context, TextView path, const std::vector<Text>& 
 
 void DeleteQuietly(EngineContext& context, TextView path) {
   context.files.SetAttrU(path, platform::file_attribute::kNormal);
-  try {
-    context.files.Kill(path);
-  } catch (const FileError&) {
-  }
+  context.files.DeleteQuietly(path);
 }
 
 void MoveKeepingSource(EngineContext& context, TextView source, TextView target) {
